@@ -1,0 +1,182 @@
+#include "components.h"
+
+#include "errors.h"
+#include "object_data.h"
+#include "script.h"
+#include "world.h"
+
+namespace pelita {
+
+void ComponentHandle::missing(const char* component) const {
+    throw ScriptError(object_.describe() + " has no " + component);
+}
+
+namespace {
+template <class T>
+T& need(std::optional<T>& slot, const ComponentHandle& h, const char* what) {
+    if (!slot) throw ScriptError(h.object().describe() + " has no " + what);
+    return *slot;
+}
+void notify(const SceneObject& o, WorldEvent e) {
+    World* w = o.world();
+    if (!w->observed()) return;
+    e.object = o.id();
+    w->emit(e);
+}
+}  // namespace
+
+// UiImage ------------------------------------------------------------------------------------
+
+ImageAsset UiImage::picture() const { return ImageAsset(need(data().image, *this, "UiImage").picture); }
+
+void UiImage::setPicture(const ImageAsset& picture) const {
+    need(data().image, *this, "UiImage").picture = picture.info();
+    notify(object_, {.type = EventType::Picture, .text = picture ? picture.name() : std::string()});
+}
+
+Color UiImage::color() const { return need(data().image, *this, "UiImage").color; }
+
+void UiImage::setColor(Color color) const {
+    need(data().image, *this, "UiImage").color = color;
+    notify(object_, {.type = EventType::Colour, .colour = color});
+}
+
+float UiImage::displayedAlpha() const { return need(data().image, *this, "UiImage").alpha; }
+
+void UiImage::setDisplayedAlpha(float alpha) const {
+    ImageData& im = need(data().image, *this, "UiImage");
+    im.alpha = alpha;
+    im.fading = false;
+}
+
+void UiImage::crossFadeAlpha(float alpha, double seconds) const {
+    ImageData& im = need(data().image, *this, "UiImage");
+    const Ticks now = object_.world()->now();
+    im.fadeFrom = im.alpha;
+    im.fadeTo = alpha;
+    im.fadeStart = now;
+    im.fadeEnd = now + secondsToTicks(seconds);
+    im.fading = seconds > 0;
+    if (!im.fading) im.alpha = alpha;
+}
+
+// UiButton -----------------------------------------------------------------------------------
+
+bool UiButton::interactable() const { return need(data().button, *this, "UiButton").interactable; }
+
+void UiButton::setInteractable(bool on) const {
+    need(data().button, *this, "UiButton").interactable = on;
+    notify(object_, {.type = EventType::Interactable, .flag = on});
+}
+
+UiImage UiButton::image() const {
+    need(data().button, *this, "UiButton");
+    return object_.image();
+}
+
+void UiButton::addListener(Script& owner, const char* name, std::function<void()> call) const {
+    need(data().button, *this, "UiButton")
+        .listeners.push_back({owner.self().id(), &owner, name, std::move(call)});
+}
+
+int UiButton::listenerCount() const {
+    return static_cast<int>(need(data().button, *this, "UiButton").listeners.size());
+}
+
+// UiText -------------------------------------------------------------------------------------
+
+const std::string& UiText::text() const { return need(data().text, *this, "UiText").text; }
+
+void UiText::setText(const std::string& text) const {
+    std::string& current = need(data().text, *this, "UiText").text;
+    if (current == text) return;
+    current = text;
+    notify(object_, {.type = EventType::Text, .text = text});
+}
+
+// SoundPlayer --------------------------------------------------------------------------------
+
+PlayerData& SoundPlayer::player() const {
+    auto& players = data().players;
+    if (index_ < 0 || index_ >= static_cast<int>(players.size())) missing("SoundPlayer");
+    return players[static_cast<std::size_t>(index_)];
+}
+
+SoundClip SoundPlayer::clip() const { return SoundClip(player().clip); }
+
+void SoundPlayer::setClip(const SoundClip& clip) const {
+    // Setting an unwired clip is allowed (it empties the player), as with any empty clip field.
+    player().clip = clip.info();
+    player().playing = false;
+    notify(object_, {.type = EventType::ClipSet, .player = index_, .clip = clip.info()});
+}
+
+void SoundPlayer::play() const {
+    player();
+    object_.world()->playerPlay(object_.id(), index_);
+}
+
+void SoundPlayer::stop() const {
+    player().playing = false;
+    notify(object_, {.type = EventType::Stopped, .player = index_});
+}
+
+void SoundPlayer::playOneShot(const SoundClip& clip, float volumeScale) const {
+    player();
+    const ClipInfo& info = clip.get();
+    notify(object_, {.type = EventType::OneShot, .player = index_, .clip = &info, .colour = {volumeScale, 0, 0, 0}});
+}
+
+bool SoundPlayer::playOnCreate() const { return player().playOnCreate; }
+void SoundPlayer::setPlayOnCreate(bool on) const { player().playOnCreate = on; }
+bool SoundPlayer::loop() const { return player().loop; }
+void SoundPlayer::setLoop(bool on) const { player().loop = on; }
+bool SoundPlayer::isPlaying() const { return player().playing; }
+
+// VideoPlayback ------------------------------------------------------------------------------
+
+void VideoPlayback::prepare() const {
+    VideoData& v = need(data().video, *this, "VideoPlayback");
+    ++v.prepareRequests;
+    if (v.prepareStartedAt < 0) v.prepareStartedAt = object_.world()->now();
+    notify(object_, {.type = EventType::VideoPrepare, .text = v.video});
+}
+
+bool VideoPlayback::isPrepared() const {
+    const VideoData& v = need(data().video, *this, "VideoPlayback");
+    return v.prepareStartedAt >= 0 && object_.world()->now() - v.prepareStartedAt >= secondsToTicks(v.prepareSeconds);
+}
+
+void VideoPlayback::play() const {
+    VideoData& v = need(data().video, *this, "VideoPlayback");
+    ++v.playRequests;
+    notify(object_, {.type = EventType::VideoPlay, .text = v.video});
+}
+
+int VideoPlayback::prepareRequests() const { return need(data().video, *this, "VideoPlayback").prepareRequests; }
+int VideoPlayback::playRequests() const { return need(data().video, *this, "VideoPlayback").playRequests; }
+
+// AnimationController ------------------------------------------------------------------------
+
+void AnimationController::setTrigger(const std::string& trigger) const {
+    AnimationData& a = need(data().animation, *this, "AnimationController");
+    a.triggersSet.push_back(trigger);
+    const std::string current = a.states.empty() ? "" : a.states[static_cast<std::size_t>(a.current)].name;
+    for (const AnimationTransition& t : a.transitions) {
+        if (t.trigger != trigger || !(t.from.empty() || t.from == "*" || t.from == current)) continue;
+        for (std::size_t i = 0; i < a.states.size(); ++i)
+            if (a.states[i].name == t.to) {
+                a.current = static_cast<int>(i);
+                a.stateStart = object_.world()->now();
+            }
+        break;
+    }
+    notify(object_, {.type = EventType::Trigger, .text = trigger});
+}
+
+std::string AnimationController::state() const {
+    const AnimationData& a = need(data().animation, *this, "AnimationController");
+    return a.states.empty() ? "" : a.states[static_cast<std::size_t>(a.current)].name;
+}
+
+}  // namespace pelita

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "assets.h"
+#include "color.h"
+#include "scene_object.h"
+
+namespace pelita {
+
+class Script;
+
+/// Base of the component handles: the object that carries the component, plus the field name
+/// for error messages. Every use checks that the object lives and carries the component.
+class ComponentHandle {
+public:
+    ComponentHandle() = default;
+    explicit ComponentHandle(SceneObject object) : object_(object) {}
+    SceneObject object() const { return object_; }
+    explicit operator bool() const { return object_.alive(); }
+    void setLabel(const char* label) { object_.setLabel(label); }
+
+protected:
+    ObjectData& data() const { return object_.data(); }
+    [[noreturn]] void missing(const char* component) const;
+    SceneObject object_;
+};
+
+/// Shows a picture with a colour and a displayed alpha that can cross-fade in game time.
+class UiImage : public ComponentHandle {
+public:
+    using ComponentHandle::ComponentHandle;
+    ImageAsset picture() const;
+    void setPicture(const ImageAsset& picture) const;
+    Color color() const;
+    void setColor(Color color) const;
+    /// The alpha drawn on top of the colour's own alpha.
+    float displayedAlpha() const;
+    /// Sets the displayed alpha at once, ending any running fade.
+    void setDisplayedAlpha(float alpha) const;
+    /// Fades the displayed alpha linearly to `alpha` over `seconds` of game time; a new fade
+    /// replaces a running one and starts from the alpha shown at that moment.
+    void crossFadeAlpha(float alpha, double seconds) const;
+};
+
+/// A pressable control with its picture and click listeners.
+class UiButton : public ComponentHandle {
+public:
+    using ComponentHandle::ComponentHandle;
+    bool interactable() const;
+    void setInteractable(bool on) const;
+    UiImage image() const;
+    /// Calls `handler` on `owner` at every click, through the failure model of handlers:
+    /// a failure ends that call and is logged as "<script>.<name>: ...".
+    template <class S>
+    void addListener(S& owner, void (S::*handler)(), const char* name) const {
+        addListener(owner, name, [&owner, handler] { (owner.*handler)(); });
+    }
+    void addListener(Script& owner, const char* name, std::function<void()> call) const;
+    int listenerCount() const;
+};
+
+/// Shows a string.
+class UiText : public ComponentHandle {
+public:
+    using ComponentHandle::ComponentHandle;
+    const std::string& text() const;
+    void setText(const std::string& text) const;
+};
+
+/// Where a video's picture would be drawn.
+class UiTextureView : public ComponentHandle {
+public:
+    using ComponentHandle::ComponentHandle;
+};
+
+/// A sound emitter on an object: one current clip that plays from the start (a play while it
+/// sounds restarts it), and one-shots that overlay it without changing or stopping it.
+class SoundPlayer : public ComponentHandle {
+public:
+    SoundPlayer() = default;
+    SoundPlayer(SceneObject object, int index) : ComponentHandle(object), index_(index) {}
+    SoundClip clip() const;
+    void setClip(const SoundClip& clip) const;
+    void play() const;
+    void stop() const;
+    void playOneShot(const SoundClip& clip, float volumeScale = 1.0f) const;
+    bool playOnCreate() const;
+    void setPlayOnCreate(bool on) const;
+    bool loop() const;
+    void setLoop(bool on) const;
+    /// True from a play until the clip's length has passed (or stop), in game time.
+    bool isPlaying() const;
+    int index() const { return index_; }
+
+private:
+    struct PlayerData& player() const;
+    int index_ = 0;
+};
+
+/// A video that can be prepared ahead of playing.
+class VideoPlayback : public ComponentHandle {
+public:
+    using ComponentHandle::ComponentHandle;
+    void prepare() const;
+    bool isPrepared() const;
+    void play() const;
+    int prepareRequests() const;
+    int playRequests() const;
+};
+
+/// An animation state machine driven by named triggers.
+class AnimationController : public ComponentHandle {
+public:
+    using ComponentHandle::ComponentHandle;
+    void setTrigger(const std::string& trigger) const;
+    /// The name of the state that plays now.
+    std::string state() const;
+};
+
+}  // namespace pelita

@@ -1,0 +1,200 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "assets.h"
+#include "checked_list.h"
+#include "components.h"
+#include "scene_object.h"
+#include "script.h"
+#include "wire_value.h"
+
+namespace pelita {
+
+/// What a scene-wired field holds, as the scene data can give it.
+enum class FieldKind {
+    Object, ObjectList, Player, Clip, ClipList, Image, ImageList, Button, UiImageField, Text,
+    TextureView, Video, Animation, String, Bool, Int, Float
+};
+const char* fieldKindName(FieldKind kind);
+
+struct FieldInfo {
+    std::string name;
+    FieldKind kind;
+    std::function<void(Script&, const WireValue&)> assign;
+    std::function<void(Script&)> label;  // names the handle for error messages
+};
+
+enum class ArgKind { None, Bool, String };
+
+struct HandlerInfo {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Script&, bool, const std::string&)> call;
+};
+
+/// A script as scene data sees it: its name, how to make one, its wired fields in declared
+/// order and its public handlers.
+struct ScriptInfo {
+    std::string name;
+    std::function<std::unique_ptr<Script>()> make;
+    std::vector<FieldInfo> fields;
+    std::map<std::string, HandlerInfo> handlers;
+
+    const FieldInfo* field(const std::string& n) const;
+    const HandlerInfo* handler(const std::string& n) const;
+};
+
+namespace detail {
+template <class T>
+struct FieldTraits;
+#define PELITA_FIELD_TRAIT(Type, Kind, member)                                                 \
+    template <>                                                                                \
+    struct FieldTraits<Type> {                                                                 \
+        static constexpr FieldKind kind = FieldKind::Kind;                                     \
+        static void assign(Type& f, const WireValue& v, const char* name) { f = member; f.setLabel(name); } \
+        static void label(Type& f, const char* name) { f.setLabel(name); }                      \
+    };
+PELITA_FIELD_TRAIT(SceneObject, Object, v.object)
+PELITA_FIELD_TRAIT(SoundClip, Clip, v.clip)
+PELITA_FIELD_TRAIT(ImageAsset, Image, v.image)
+PELITA_FIELD_TRAIT(SoundPlayer, Player, SoundPlayer(v.object, 0))
+PELITA_FIELD_TRAIT(UiButton, Button, UiButton(v.object))
+PELITA_FIELD_TRAIT(UiImage, UiImageField, UiImage(v.object))
+PELITA_FIELD_TRAIT(UiText, Text, UiText(v.object))
+PELITA_FIELD_TRAIT(UiTextureView, TextureView, UiTextureView(v.object))
+PELITA_FIELD_TRAIT(VideoPlayback, Video, VideoPlayback(v.object))
+PELITA_FIELD_TRAIT(AnimationController, Animation, AnimationController(v.object))
+#undef PELITA_FIELD_TRAIT
+
+template <class T, FieldKind K>
+struct ListTraits {
+    static constexpr FieldKind kind = K;
+    static void label(CheckedList<T>& f, const char* name) { f.setLabel(name); }
+};
+template <>
+struct FieldTraits<CheckedList<SoundClip>> : ListTraits<SoundClip, FieldKind::ClipList> {
+    static void assign(CheckedList<SoundClip>& f, const WireValue& v, const char* name) {
+        f.items() = v.clips;
+        f.setLabel(name);
+    }
+};
+template <>
+struct FieldTraits<CheckedList<SceneObject>> : ListTraits<SceneObject, FieldKind::ObjectList> {
+    static void assign(CheckedList<SceneObject>& f, const WireValue& v, const char* name) {
+        f.items() = v.objects;
+        f.setLabel(name);
+    }
+};
+template <>
+struct FieldTraits<CheckedList<ImageAsset>> : ListTraits<ImageAsset, FieldKind::ImageList> {
+    static void assign(CheckedList<ImageAsset>& f, const WireValue& v, const char* name) {
+        f.items() = v.images;
+        f.setLabel(name);
+    }
+};
+template <>
+struct FieldTraits<std::string> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static void assign(std::string& f, const WireValue& v, const char*) { f = v.text; }
+    static void label(std::string&, const char*) {}
+};
+template <>
+struct FieldTraits<bool> {
+    static constexpr FieldKind kind = FieldKind::Bool;
+    static void assign(bool& f, const WireValue& v, const char*) { f = v.flag; }
+    static void label(bool&, const char*) {}
+};
+template <>
+struct FieldTraits<int> {
+    static constexpr FieldKind kind = FieldKind::Int;
+    static void assign(int& f, const WireValue& v, const char*) { f = static_cast<int>(v.number); }
+    static void label(int&, const char*) {}
+};
+template <>
+struct FieldTraits<float> {
+    static constexpr FieldKind kind = FieldKind::Float;
+    static void assign(float& f, const WireValue& v, const char*) { f = static_cast<float>(v.number); }
+    static void label(float&, const char*) {}
+};
+}  // namespace detail
+
+/// Declares a script's fields and handlers next to its class:
+///   type.field("feed_benar", &AnimalBoard::feed_benar).handler("Dragberuang", &AnimalBoard::Dragberuang);
+template <class S>
+class ScriptType {
+public:
+    explicit ScriptType(ScriptInfo& info) : info_(info) {}
+
+    template <class T>
+    ScriptType& field(const char* name, T S::*member) {
+        using Traits = detail::FieldTraits<T>;
+        info_.fields.push_back(FieldInfo{
+            name, Traits::kind,
+            [member, name](Script& s, const WireValue& v) { Traits::assign(static_cast<S&>(s).*member, v, name); },
+            [member, name](Script& s) { Traits::label(static_cast<S&>(s).*member, name); }});
+        return *this;
+    }
+
+    ScriptType& handler(const char* name, void (S::*fn)()) {
+        info_.handlers[name] = {name, ArgKind::None,
+                                [fn](Script& s, bool, const std::string&) { (static_cast<S&>(s).*fn)(); }};
+        return *this;
+    }
+    ScriptType& handler(const char* name, void (S::*fn)(bool)) {
+        info_.handlers[name] = {name, ArgKind::Bool,
+                                [fn](Script& s, bool b, const std::string&) { (static_cast<S&>(s).*fn)(b); }};
+        return *this;
+    }
+    ScriptType& handler(const char* name, void (S::*fn)(const std::string&)) {
+        info_.handlers[name] = {name, ArgKind::String,
+                                [fn](Script& s, bool, const std::string& t) { (static_cast<S&>(s).*fn)(t); }};
+        return *this;
+    }
+
+private:
+    ScriptInfo& info_;
+};
+
+/// Every script of the game by name. Scripts add themselves from their own source file with a
+/// static `ScriptRegistration`, so scene data and `pelita check` know them without a list kept
+/// by hand.
+class ScriptRegistry {
+public:
+    static ScriptRegistry& global();
+
+    template <class S>
+    void add(const std::string& name, const std::function<void(ScriptType<S>&)>& declare) {
+        auto info = std::make_unique<ScriptInfo>();
+        info->name = name;
+        info->make = [] { return std::make_unique<S>(); };
+        ScriptType<S> type(*info);
+        declare(type);
+        scripts_[name] = std::move(info);
+    }
+
+    /// The same class under several names, each with the same fields and handlers.
+    template <class S>
+    void addAll(std::initializer_list<const char*> names, const std::function<void(ScriptType<S>&)>& declare) {
+        for (const char* n : names) add<S>(n, declare);
+    }
+
+    const ScriptInfo* find(const std::string& name) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::map<std::string, std::unique_ptr<ScriptInfo>> scripts_;
+};
+
+/// `static const ScriptRegistration reg([](ScriptRegistry& r) { r.add<Foo>("Foo", ...); });`
+struct ScriptRegistration {
+    explicit ScriptRegistration(const std::function<void(ScriptRegistry&)>& fn) { fn(ScriptRegistry::global()); }
+};
+
+}  // namespace pelita

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "assets.h"
+#include "scene_object.h"
+
+namespace pelita {
+
+/// A field's value as the loader resolved it from the scene data.
+struct WireValue {
+    SceneObject object;
+    std::vector<SceneObject> objects;
+    SoundClip clip;
+    std::vector<SoundClip> clips;
+    ImageAsset image;
+    std::vector<ImageAsset> images;
+    std::string text;
+    bool flag = false;
+    double number = 0;
+};
+
+}  // namespace pelita

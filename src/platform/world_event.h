@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+
+#include "assets.h"
+#include "color.h"
+#include "scene_object.h"
+#include "vec.h"
+
+namespace pelita {
+
+/// Everything that a player could see or hear change, and what tests and bug reports read.
+enum class EventType {
+    Shown, Hidden, Position, ClipSet, Played, OneShot, Stopped, LoadRequested, LoadDone, StoreWritten,
+    LogLine, Text, Picture, Colour, Interactable, Trigger, VideoPrepare, VideoPlay, Destroyed
+};
+const char* eventTypeName(EventType type);
+
+struct WorldEvent {
+    EventType type;
+    ObjectId object{};
+    int player = 0;
+    Vec3 position{};
+    const ClipInfo* clip = nullptr;
+    std::string text;  // scene name, key, log line, text, picture or trigger name
+    int value = 0;     // store value; log level (1 = error)
+    Color colour{};
+    bool flag = false;
+};
+
+class WorldObserver {
+public:
+    virtual ~WorldObserver() = default;
+    virtual void onEvent(const WorldEvent& event) = 0;
+};
+
+}  // namespace pelita
