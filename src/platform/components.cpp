@@ -105,8 +105,8 @@ PlayerData& SoundPlayer::player() const {
 SoundClip SoundPlayer::clip() const { return SoundClip(player().clip); }
 
 void SoundPlayer::setClip(const SoundClip& clip) const {
-    // Setting an unwired clip is allowed (it empties the player), as with any empty clip field.
-    player().clip = clip.info();
+    // An unwired clip field ends the caller here, like any other unwired field.
+    player().clip = &clip.get();
     player().playing = false;
     notify(object_, {.type = EventType::ClipSet, .player = index_, .clip = clip.info()});
 }

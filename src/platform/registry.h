@@ -132,29 +132,42 @@ class ScriptType {
 public:
     explicit ScriptType(ScriptInfo& info) : info_(info) {}
 
-    template <class T>
-    ScriptType& field(const char* name, T S::*member) {
+    /// A wired field; the member may belong to a base class shared by several boards.
+    template <class T, class B>
+        requires std::is_base_of_v<B, S>
+    ScriptType& field(const char* name, T B::*member) {
         using Traits = detail::FieldTraits<T>;
         info_.fields.push_back(FieldInfo{
             name, Traits::kind,
-            [member, name](Script& s, const WireValue& v) { Traits::assign(static_cast<S&>(s).*member, v, name); },
-            [member, name](Script& s) { Traits::label(static_cast<S&>(s).*member, name); }});
+            [member, name](Script& s, const WireValue& v) {
+                Traits::assign(static_cast<B&>(static_cast<S&>(s)).*member, v, name);
+            },
+            [member, name](Script& s) { Traits::label(static_cast<B&>(static_cast<S&>(s)).*member, name); }});
         return *this;
     }
 
-    ScriptType& handler(const char* name, void (S::*fn)()) {
-        info_.handlers[name] = {name, ArgKind::None,
-                                [fn](Script& s, bool, const std::string&) { (static_cast<S&>(s).*fn)(); }};
+    template <class B>
+        requires std::is_base_of_v<B, S>
+    ScriptType& handler(const char* name, void (B::*fn)()) {
+        info_.handlers[name] = {name, ArgKind::None, [fn](Script& s, bool, const std::string&) {
+                                    (static_cast<B&>(static_cast<S&>(s)).*fn)();
+                                }};
         return *this;
     }
-    ScriptType& handler(const char* name, void (S::*fn)(bool)) {
-        info_.handlers[name] = {name, ArgKind::Bool,
-                                [fn](Script& s, bool b, const std::string&) { (static_cast<S&>(s).*fn)(b); }};
+    template <class B>
+        requires std::is_base_of_v<B, S>
+    ScriptType& handler(const char* name, void (B::*fn)(bool)) {
+        info_.handlers[name] = {name, ArgKind::Bool, [fn](Script& s, bool b, const std::string&) {
+                                    (static_cast<B&>(static_cast<S&>(s)).*fn)(b);
+                                }};
         return *this;
     }
-    ScriptType& handler(const char* name, void (S::*fn)(const std::string&)) {
-        info_.handlers[name] = {name, ArgKind::String,
-                                [fn](Script& s, bool, const std::string& t) { (static_cast<S&>(s).*fn)(t); }};
+    template <class B>
+        requires std::is_base_of_v<B, S>
+    ScriptType& handler(const char* name, void (B::*fn)(const std::string&)) {
+        info_.handlers[name] = {name, ArgKind::String, [fn](Script& s, bool, const std::string& t) {
+                                    (static_cast<B&>(static_cast<S&>(s)).*fn)(t);
+                                }};
         return *this;
     }
 

@@ -117,6 +117,7 @@ void World::applySceneLoad() {
     input_.hovered_ = {};
     selected_ = {};
     scene_ = name;
+    backdrop_ = nullptr;
 
     const std::size_t before = scripts_.size();
     const std::uint64_t firstSerial = nextSerial_;

@@ -58,6 +58,9 @@ public:
     /// Asks for `name` to replace the current scene at the start of the next frame.
     void loadScene(const std::string& name);
     const std::string& sceneName() const { return scene_; }
+    /// The picture drawn behind the scene out to the screen's edges (none: a plain colour).
+    const PictureInfo* backdrop() const { return backdrop_; }
+    void setBackdrop(const PictureInfo* picture) { backdrop_ = picture; }
     bool loadPending() const { return pendingScene_.has_value(); }
     /// Builds a scene's objects into this World; set by whoever knows the scene files.
     /// Returns the function that builds the scene, or an empty one when no such scene exists
@@ -193,6 +196,7 @@ private:
     std::uint64_t frames_ = 0;
     bool firstFrame_ = true;
     std::string scene_;
+    const PictureInfo* backdrop_ = nullptr;
     std::optional<std::string> pendingScene_;
     SceneBuilder builder_;
     SceneObject selected_;

@@ -1,0 +1,82 @@
+#include "app/headless.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "platform/replay.h"
+#include "platform/scene_library.h"
+#include "platform/trace.h"
+#include "platform/world.h"
+
+namespace pelita {
+
+int runHeadless(const Options& options, const std::string& assets, std::ostream& err) {
+    WorldConfig config{assets, std::nullopt};
+    if (!options.dataDir.empty()) config.dataFolder = options.dataDir;
+    World world(config);
+    world.log().addSink([&err](LogLevel level, const std::string& line) {
+        err << (level == LogLevel::Error ? "error: " : "") << line << '\n';
+    });
+    SceneLibrary library(assets);
+    library.attach(world);
+    if (options.seed) world.random().seed(*options.seed);
+
+    Replay replay;
+    if (!options.replay.empty()) {
+        std::ifstream in(options.replay);
+        if (!in) {
+            err << "cannot open replay " << options.replay << '\n';
+            return 2;
+        }
+        std::vector<std::string> problems;
+        replay = Replay::parse(in, problems);
+        for (const auto& p : problems) err << p << '\n';
+        if (!problems.empty()) return 2;
+    }
+    std::ofstream traceFile;
+    std::unique_ptr<TraceWriter> trace;
+    if (!options.trace.empty()) {
+        traceFile.open(options.trace, std::ios::trunc);
+        if (!traceFile) {
+            err << "cannot write trace " << options.trace << '\n';
+            return 2;
+        }
+        trace = std::make_unique<TraceWriter>(world, traceFile);
+    }
+
+    world.loadScene(options.scene);
+    const Ticks dt = secondsToTicks(1.0 / options.fps);
+    for (std::uint64_t f = 0; f < options.frames; ++f) {
+        replay.feed(world, f);
+        world.frame(dt);
+    }
+    world.log().flush();
+    if (world.sceneName().empty()) {
+        err << "scene '" << options.scene << "' could not be loaded\n";
+        return 1;
+    }
+    if (!options.screenshot.empty()) {
+        err << "--screenshot needs the picture renderer, which this build does not have\n";
+        return 2;
+    }
+    return options.strict && world.log().errorCount() > 0 ? 1 : 0;
+}
+
+int runCheck(const Options& options, const std::string& assets, std::ostream& out) {
+    SceneLibrary library(assets);
+    SceneReport report;
+    if (options.checkFiles.empty()) {
+        report = library.checkAll();
+        if (library.sceneNames().empty()) report.add(assets, "scenes", "no scene files found");
+    } else {
+        for (const auto& f : options.checkFiles)
+            for (auto& p : library.checkFile(f).problems) report.problems.push_back(p);
+    }
+    for (const auto& p : report.problems) out << p << '\n';
+    const std::size_t scenes = options.checkFiles.empty() ? library.sceneNames().size() : options.checkFiles.size();
+    out << scenes << " scene file(s) checked, " << report.problems.size() << " problem(s)\n";
+    return report.ok() ? 0 : 1;
+}
+
+}  // namespace pelita

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pelita {
+
+/// What the command line asks for.
+struct Options {
+    enum class Mode { Play, Headless, Check, Help } mode = Mode::Play;
+    std::string scene = "splash";
+    bool sceneGiven = false;
+    std::uint64_t frames = 600;
+    int fps = 60;
+    std::optional<std::uint32_t> seed;
+    std::string replay, trace, screenshot;
+    std::string assets;    // empty: found next to the program
+    std::string dataDir;   // empty: the player's data folder (the headless runtime keeps it in memory)
+    int width = 1280, height = 720;
+    bool strict = false;   // headless: exit 1 when the log has error lines
+    std::vector<std::string> checkFiles;
+};
+
+/// Parses argv; on a bad argument returns none and sets `error`.
+std::optional<Options> parseOptions(int argc, char** argv, std::string& error);
+
+extern const char* const kUsage;
+
+/// The assets folder: --assets, else $PELITA_ASSETS, else beside the program, else the source tree.
+std::string findAssets(const Options& options, const char* argv0);
+
+}  // namespace pelita

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "world.h"
+
+namespace pelita {
+
+/// Problems found while reading scene data, each naming the file and the field.
+struct SceneReport {
+    std::vector<std::string> problems;
+    void add(const std::string& file, const std::string& where, const std::string& what) {
+        problems.push_back(file + ": " + where + ": " + what);
+    }
+    bool ok() const { return problems.empty(); }
+};
+
+/// The scene files under <assets>/scenes: one JSON file per scene, named by the scene
+/// (templates under scenes/templates). Reads and expands each file once, then builds it into a
+/// World as often as the game loads it. The format is described in docs/scene-format.md.
+class SceneLibrary {
+public:
+    explicit SceneLibrary(std::filesystem::path assets);
+
+    /// Names of every scene file, sorted.
+    std::vector<std::string> sceneNames() const;
+
+    /// The scene's JSON with templates expanded; none (and problems in `report`) when the file
+    /// is missing or cannot be read.
+    const nlohmann::json* expanded(const std::string& name, SceneReport& report);
+
+    /// Builds the scene's objects, components, scripts and bindings into `world`. Problems go
+    /// to `report`; what is sound is built all the same, so a game with one bad field still runs.
+    bool build(World& world, const std::string& name, SceneReport& report);
+
+    /// Hands `world` a builder that loads scenes from this library, logging every problem.
+    void attach(World& world);
+
+    /// Builds every scene into a fresh World and reports all problems (`pelita check`).
+    SceneReport checkAll();
+    /// The same for one file, e.g. a fixture outside the assets folder.
+    SceneReport checkFile(const std::filesystem::path& file);
+
+    const std::filesystem::path& assets() const { return assets_; }
+
+    /// Builds an already expanded scene document (no templates) into `world`; tests use it to
+    /// build small scenes written inline.
+    static void buildDocument(World& world, const nlohmann::json& doc, SceneReport& report);
+
+private:
+    std::optional<nlohmann::json> readExpanded(const std::filesystem::path& file, SceneReport& report);
+
+    std::filesystem::path assets_;
+    std::map<std::string, std::optional<nlohmann::json>> cache_;
+};
+
+}  // namespace pelita

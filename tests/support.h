@@ -1,0 +1,88 @@
+#pragma once
+
+// Small helpers shared by the test files: a World with a hand-stepped clock, an observer that
+// keeps every event, and ways to wire scripts by field name.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/registry.h"
+#include "platform/scene_library.h"
+#include "platform/world.h"
+
+namespace pelita::test {
+
+inline std::filesystem::path assetsDir() { return std::filesystem::path(PELITA_TEST_DIR).parent_path() / "assets"; }
+inline std::filesystem::path fixturesDir() { return std::filesystem::path(PELITA_TEST_DIR) / "fixtures"; }
+
+/// Keeps every event of a World.
+struct Recorder : WorldObserver {
+    explicit Recorder(World& w) : world(w) { world.addObserver(this); }
+    ~Recorder() override { world.removeObserver(this); }
+    void onEvent(const WorldEvent& e) override {
+        events.push_back(e);
+        paths.push_back(world.pathOf(e.object));
+    }
+    /// How many events of `type` concern the object at `path`.
+    int count(EventType type, const std::string& path) const {
+        int n = 0;
+        for (std::size_t i = 0; i < events.size(); ++i) n += events[i].type == type && paths[i] == path;
+        return n;
+    }
+    int count(EventType type) const {
+        int n = 0;
+        for (const auto& e : events) n += e.type == type;
+        return n;
+    }
+    World& world;
+    std::vector<WorldEvent> events;
+    std::vector<std::string> paths;
+};
+
+/// A World stepped by hand at 0.1 s a frame, with its log kept.
+struct Harness {
+    World world{WorldConfig{assetsDir(), std::nullopt}};
+    static constexpr Ticks kStep = kTicksPerSecond / 10;
+
+    void frames(int n = 1) {
+        for (int i = 0; i < n; ++i) world.frame(kStep);
+    }
+    std::vector<std::string> log() const { return const_cast<World&>(world).log().lines(); }
+    bool logged(const std::string& line) const {
+        for (const auto& l : log())
+            if (l == line) return true;
+        return false;
+    }
+    SceneObject make(const std::string& name, Vec3 at = {}, const SceneObject& parent = {}) {
+        SceneObject o = world.createObject(name, parent);
+        o.data().local = at;
+        return o;
+    }
+    /// Adds the registered script `name` to `object`.
+    Script* add(const SceneObject& object, const std::string& name) {
+        const ScriptInfo* info = ScriptRegistry::global().find(name);
+        EXPECT_NE(info, nullptr) << name;
+        return world.addScript(object, *info);
+    }
+    /// Builds a scene written inline (already expanded) and expects it to be sound.
+    void build(const nlohmann::json& doc) {
+        SceneReport report;
+        SceneLibrary::buildDocument(world, doc, report);
+        for (const auto& p : report.problems) ADD_FAILURE() << p;
+    }
+};
+
+inline void wire(World& world, Script& s, const std::string& field, const WireValue& v) {
+    const FieldInfo* f = s.info().field(field);
+    ASSERT_NE(f, nullptr) << field;
+    world.wire(s, *f, v);
+}
+inline WireValue obj(const SceneObject& o) { return WireValue{.object = o}; }
+inline WireValue clips(std::vector<SoundClip> c) { return WireValue{.clips = std::move(c)}; }
+inline WireValue clip(const SoundClip& c) { return WireValue{.clip = c}; }
+
+}  // namespace pelita::test
