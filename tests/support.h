@@ -81,6 +81,28 @@ inline void wire(World& world, Script& s, const std::string& field, const WireVa
     ASSERT_NE(f, nullptr) << field;
     world.wire(s, *f, v);
 }
+/// Binds `object`'s event to `handler` of the script called `script` on `target`.
+inline void bind(const SceneObject& object, EventKind kind, const SceneObject& target, const std::string& script,
+                 const std::string& handler) {
+    Binding b;
+    b.target = target;
+    b.script = script;
+    b.handler = handler;
+    b.info = ScriptRegistry::global().find(script)->handler(handler);
+    ASSERT_NE(b.info, nullptr) << handler;
+    object.data().events[static_cast<int>(kind)].push_back(b);
+}
+
+/// Drags with a finger from `from` to `to` in small moves and releases there.
+inline void dragWithFinger(World& world, Vec2 from, Vec2 to, int finger = 1) {
+    world.input().pointerDown(finger, from);
+    for (int i = 1; i <= 4; ++i) {
+        const float t = static_cast<float>(i) / 4;
+        world.input().pointerMove(finger, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
+    }
+    world.input().pointerUp(finger, to);
+}
+
 inline WireValue obj(const SceneObject& o) { return WireValue{.object = o}; }
 inline WireValue clips(std::vector<SoundClip> c) { return WireValue{.clips = std::move(c)}; }
 inline WireValue clip(const SoundClip& c) { return WireValue{.clip = c}; }

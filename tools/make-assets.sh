@@ -1,0 +1,337 @@
+#!/usr/bin/env bash
+# Remakes the game's pictures, fonts and sounds under assets/.
+# The results are committed, so building the game never needs this script; it exists so
+# every asset can be traced back to its source and made again. Run it from anywhere:
+#   tools/make-assets.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+TWEMOJI_VERSION=15.0.0
+ANDIKA_DIR=/usr/share/fonts/truetype/andika
+ANDIKA_DOC=/usr/share/doc/fonts-sil-andika
+RATE=22050
+
+log() { printf '== %s\n' "$*"; }
+
+# ---------------------------------------------------------------- tools
+# Machines are handed out fresh, so nothing installed by hand can be relied on.
+install_tools() {
+    local pkgs=(espeak-ng sox libsox-fmt-all fonts-sil-andika)
+    # Some images ship node with npm bundled in the nodejs package; Debian's separate npm
+    # package would conflict with that, so only ask for it when there is no npm at all.
+    command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
+    local missing=()
+    for p in "${pkgs[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    if ((${#missing[@]})); then
+        local sudo_cmd=""
+        [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
+        log "installing ${missing[*]}"
+        $sudo_cmd apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
+    fi
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# ---------------------------------------------------------------- pictures
+# Twemoji files are named by codepoint; the game wants readable names, and only the
+# handful it shows, so the rest of the package never enters the repo.
+ANIMALS=(
+    bear:1f43b rabbit:1f430 lizard:1f98e cat:1f431 dog:1f436 elephant:1f418
+    giraffe:1f992 chicken:1f414 fish:1f41f monkey:1f435 cow:1f42e horse:1f434
+    duck:1f986 bird:1f426 butterfly:1f98b turtle:1f422 tiger:1f42f lion:1f981
+)
+# The memory game deals its cards in file-name order, hence the letter prefixes.
+BINATANG=(a-kucing:1f431 b-anjing:1f436 c-gajah:1f418 d-ikan:1f41f e-burung:1f426)
+UI=(
+    star:2b50 star-glow:1f31f sun-smile:1f31e hand:1f446 hand-right:1f449
+    sparkles:2728 party:1f389 home:1f3e0 arrow-left:2b05 arrow-right:27a1
+    check:2705 cross:274c balloon:1f388 speaker:1f50a speaker-off:1f507
+    apple:1f34e play:25b6 retry:1f504 music:1f3b5 trophy:1f3c6 question:2753
+    thumbs-up:1f44d heart:2764 letters:1f524 numbers:1f522 cards:1f3b4
+)
+# Pictures for word boards whose words are not animals.
+THINGS=(mother:1f469 fire:1f525 ball:26bd book:1f4d6 flower:1f33c)
+SHADOWS=(bear rabbit lizard)
+HANDMADE_UI=(card-back slot ring tile button panel)
+BACKGROUNDS=(meadow sky sea room)
+
+# Twemoji only carries a 36-unit viewBox, which SDL_image would rasterise at 36x36 px when
+# asked for the natural size; a larger intrinsic size keeps plain IMG_Load sharp.
+copy_emoji() {
+    local src="$1" dst="$2"
+    [ -f "$src" ] || { echo "missing twemoji file $src" >&2; exit 1; }
+    if grep -q '<svg[^>]* width=' "$src"; then
+        cp "$src" "$dst"
+    else
+        sed 's/<svg /<svg width="256" height="256" /' "$src" >"$dst"
+    fi
+}
+
+# nanosvg (inside SDL_image) applies opacity shape by shape, so a translucent fill would
+# darken wherever the emoji's parts overlap; one opaque slate colour keeps the outline
+# clean, and the game can fade it further when drawing.
+make_shadow() {
+    local src="$1" dst="$2" ink="#707789"
+    sed -E \
+        -e "s/fill=\"#[0-9A-Fa-f]{3,8}\"/fill=\"$ink\"/g" \
+        -e "s/stroke=\"#[0-9A-Fa-f]{3,8}\"/stroke=\"$ink\"/g" \
+        -e "s/fill:[[:space:]]*#[0-9A-Fa-f]{3,8}/fill:$ink/g" \
+        -e "s/stroke:[[:space:]]*#[0-9A-Fa-f]{3,8}/stroke:$ink/g" \
+        -e "s/<svg /<svg fill=\"$ink\" /" \
+        "$src" >"$dst"
+}
+
+make_pictures() {
+    log "pictures"
+    npm install --silent --no-audit --no-fund --prefix "$tmp/npm" "@twemoji/svg@$TWEMOJI_VERSION" >/dev/null
+    local tw="$tmp/npm/node_modules/@twemoji/svg"
+    rm -rf assets/pictures
+    mkdir -p assets/pictures/{animals,binatang,ui,things,backgrounds}
+    local pair
+    for pair in "${ANIMALS[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/animals/${pair%%:*}.svg"; done
+    for pair in "${BINATANG[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/binatang/${pair%%:*}.svg"; done
+    for pair in "${UI[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/ui/${pair%%:*}.svg"; done
+    for pair in "${THINGS[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/things/${pair%%:*}.svg"; done
+    local a
+    for a in "${SHADOWS[@]}"; do make_shadow "assets/pictures/animals/$a.svg" "assets/pictures/animals/$a-shadow.svg"; done
+    for a in "${HANDMADE_UI[@]}"; do cp "tools/assets/$a.svg" "assets/pictures/ui/$a.svg"; done
+    for a in "${BACKGROUNDS[@]}"; do cp "tools/assets/$a.svg" "assets/pictures/backgrounds/$a.svg"; done
+}
+
+# ---------------------------------------------------------------- fonts
+# Debian ships the OFL only inside its machine-readable copyright file, so the licence
+# text is cut out of the one licence stanza that has a body (Debian indents it and
+# writes blank lines as " .").
+make_fonts() {
+    log "fonts"
+    rm -rf assets/fonts
+    mkdir -p assets/fonts
+    cp "$ANDIKA_DIR/Andika-Regular.ttf" "$ANDIKA_DIR/Andika-Bold.ttf" assets/fonts/
+    awk '
+        /^License: OFL-1.1/ { armed = 1; next }
+        armed && !inside && /^ / { inside = 1 }
+        inside && /^ / { line = substr($0, 2); if (line == ".") line = ""; print line; next }
+        inside { exit }
+        { armed = 0 }
+    ' "$ANDIKA_DOC/copyright" >assets/fonts/OFL.txt
+    grep -q "SIL OPEN FONT LICENSE Version 1.1" assets/fonts/OFL.txt \
+        || { echo "could not extract the OFL text" >&2; exit 1; }
+}
+
+# ---------------------------------------------------------------- sounds
+S="$tmp/snd"
+OUT=assets/sounds
+
+# Every intermediate file shares one format so sox can join and mix them directly.
+# A fade measured from the end ("-0") goes wrong after reverb or norm in the same chain
+# (sox no longer knows the length and cuts the sound short), so such fades come first in
+# a chain of their own, and norm always comes last.
+fmt() { printf -- '-r %s -c 1 -b 16' "$RATE"; }
+
+to_ogg() { sox "$1" -C "${3:-5}" "$2"; }
+
+# Speech with the silence espeak leaves around it trimmed, so clips start the moment
+# they are triggered and can be chained.
+voice() {
+    local text="$1" out="$2" speed="$3" extra="${4:-}"
+    espeak-ng -v id -s "$speed" -p 60 -w "$S/raw.wav" "$text"
+    # shellcheck disable=SC2046
+    sox "$S/raw.wav" $(fmt) "$S/trim.wav" silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
+    # shellcheck disable=SC2086
+    sox "$S/trim.wav" "$out" fade q 0.005 -0 0.04 highpass 90 treble +3 $extra pad 0.02 0.06 norm -1
+}
+
+# A soft sine note: a short attack and a long even decay sound like a toy bell
+# rather than a beep; a quiet overtone an octave up adds brightness without harshness.
+# Args: file seconds frequency-or-%semitones [overtone-volume]
+bell() {
+    local out="$1" dur="$2" f="$3" over="${4:-0.25}" up tail
+    if [ "${f#%}" != "$f" ]; then up="%$((${f#%} + 12))"; else up=$(awk -v f="$f" 'BEGIN{print f*2}'); fi
+    tail=$(awk -v d="$dur" 'BEGIN{print d-0.01}')
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/fund.wav" synth "$dur" sine "$f" fade t 0.008 "$dur" "$tail"
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/over.wav" synth "$dur" sine "$up" fade t 0.004 "$dur" "$tail"
+    sox -m -v 0.7 "$S/fund.wav" -v "$(awk -v o="$over" 'BEGIN{print o*0.7}')" "$S/over.wav" "$out"
+}
+
+silence_wav() {
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$1" trim 0 "$2"
+}
+
+make_speech() {
+    local pair
+    # Praise is a little faster and brighter than the teaching words, to sound pleased.
+    for pair in "bagus:Bagus!" "hebat:Hebat!" "pintar:Pintar!" "benar:Benar!" "luar-biasa:Luar biasa!"; do
+        voice "${pair#*:}" "$S/v.wav" 140 "pitch 150"
+        to_ogg "$S/v.wav" "$OUT/${pair%%:*}.ogg"
+    done
+    local n=1 word
+    for word in satu dua tiga empat lima enam tujuh delapan sembilan sepuluh; do
+        voice "$word" "$S/v.wav" 120
+        to_ogg "$S/v.wav" "$OUT/angka-$n.ogg"
+        n=$((n + 1))
+    done
+    for word in ibu api ayam bola buku kuda sapi bebek bunga gajah burung kelinci jerapah a \
+                kucing anjing ikan beruang komodo; do
+        voice "$word" "$S/v.wav" 120
+        to_ogg "$S/v.wav" "$OUT/kata-$word.ogg"
+    done
+}
+
+# A falling pair of low sine notes: says "not quite" without startling a small child.
+soft_boop() {
+    local out="$1"
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/b1.wav" synth 0.16 sine 392 fade h 0.02 0.16 0.1
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/b2.wav" synth 0.28 sine 330 fade h 0.02 0.28 0.22
+    sox "$S/b1.wav" "$S/b2.wav" "$out" lowpass 1500 norm -10
+}
+
+make_feedback() {
+    soft_boop "$S/boop.wav"
+    silence_wav "$S/gap.wav" 0.12
+    voice "Coba lagi" "$S/v.wav" 130
+    sox "$S/boop.wav" "$S/gap.wav" "$S/v.wav" "$S/coba.wav"
+    to_ogg "$S/coba.wav" "$OUT/coba-lagi.ogg"
+
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/salah.wav" synth 0.45 sine 330-220 fade h 0.03 0.45 0.32 lowpass 1200 norm -9
+    to_ogg "$S/salah.wav" "$OUT/salah.ogg"
+}
+
+make_fanfare() {
+    # C5 E5 G5 rising, then C6 over the whole chord, held and ringing out.
+    local notes=("%3:0.00:0.55" "%7:0.14:0.55" "%10:0.28:0.6" "%15:0.44:1.15"
+                 "%3:0.44:1.1" "%7:0.44:1.1" "%10:0.44:1.1")
+    local i=0 spec parts=()
+    for spec in "${notes[@]}"; do
+        IFS=: read -r f at dur <<<"$spec"
+        bell "$S/n$i.wav" "$dur" "$f" 0.3
+        sox "$S/n$i.wav" "$S/p$i.wav" pad "$at"
+        parts+=("$S/p$i.wav")
+        i=$((i + 1))
+    done
+    sox -m "${parts[@]}" "$S/wet.wav" pad 0 0.3 reverb 35 50 70
+    sox "$S/wet.wav" "$S/fan.wav" fade q 0 -0 0.3 norm -1
+    to_ogg "$S/fan.wav" "$OUT/fanfare.ogg"
+}
+
+make_effects() {
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/click.wav" synth 0.035 sine 1500-700 fade q 0.001 0.035 0.03 lowpass 4000 norm -6
+    to_ogg "$S/click.wav" "$OUT/click.ogg"
+    # Hover fires often, so it must be barely there.
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/hover.wav" synth 0.025 sine 2200 fade q 0.002 0.025 0.02 norm -16
+    to_ogg "$S/hover.wav" "$OUT/hover.ogg"
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/pop.wav" synth 0.09 sine 320-1100 fade q 0.004 0.09 0.06 norm -4
+    to_ogg "$S/pop.wav" "$OUT/pop.ogg"
+
+    bell "$S/c1.wav" 0.7 1568 0.2
+    bell "$S/c2.wav" 0.9 2093 0.2
+    sox "$S/c2.wav" "$S/c2p.wav" pad 0.09 0
+    sox -m "$S/c1.wav" "$S/c2p.wav" "$S/wet.wav" pad 0 0.2 reverb 30 50 60
+    sox "$S/wet.wav" "$S/chime.wav" fade q 0 -0 0.15 norm -4
+    to_ogg "$S/chime.wav" "$OUT/chime.ogg"
+
+    # A short swish of filtered noise, like a card turning over.
+    # shellcheck disable=SC2046
+    sox -n $(fmt) "$S/flip.wav" synth 0.16 pinknoise band 1600 1200 fade h 0.05 0.16 0.1 norm -7
+    to_ogg "$S/flip.wav" "$OUT/flip.ogg"
+}
+
+# Eight bars at 100 bpm in C major pentatonic over a soft chord pad. The pentatonic scale
+# has no clashing intervals, so nothing sounds wrong however the loop lines up with the game.
+make_music() {
+    local beat=0.6
+    # note (semitones from A4, or r for a rest) : beats
+    local melody=(
+        7:1 10:1 12:1 10:1   7:1 5:1 3:2
+        5:1 7:1 10:1 7:1     5:3 r:1
+        7:1 10:1 12:1 15:1   12:1 10:1 7:2
+        5:1 7:1 5:1 0:1      3:3 r:1
+    )
+    local i=0 spec parts=()
+    for spec in "${melody[@]}"; do
+        local n="${spec%%:*}" beats="${spec#*:}"
+        local dur
+        dur=$(awk -v b="$beats" -v t="$beat" 'BEGIN{print b*t}')
+        if [ "$n" = r ]; then
+            silence_wav "$S/m$i.wav" "$dur"
+        else
+            bell "$S/m$i.wav" "$dur" "%$n" 0.15
+        fi
+        parts+=("$S/m$i.wav")
+        i=$((i + 1))
+    done
+    sox "${parts[@]}" "$S/melody.wav"
+
+    # One chord a bar: C Am F G C Am G C, low and hushed under the tune.
+    local chords=("-21 -17 -14" "-24 -21 -17" "-28 -24 -21" "-26 -22 -19"
+                  "-21 -17 -14" "-24 -21 -17" "-26 -22 -19" "-21 -17 -14")
+    local bar=2.4 c pads=()
+    i=0
+    for c in "${chords[@]}"; do
+        read -r a b d <<<"$c"
+        # shellcheck disable=SC2046
+        sox -n -r "$RATE" -c 3 -b 16 "$S/chord.wav" synth "$bar" triangle "%$a" triangle "%$b" triangle "%$d"
+        sox "$S/chord.wav" -c 1 "$S/pad$i.wav" remix 1,2,3 lowpass 900 fade h 0.25 "$bar" 0.5
+        pads+=("$S/pad$i.wav")
+        i=$((i + 1))
+    done
+    sox "${pads[@]}" "$S/pad.wav"
+
+    sox -m -v 1.0 "$S/melody.wav" -v 0.45 "$S/pad.wav" "$S/loop.wav"
+    # Reverb over two copies, keeping the second: its start then carries the echo of the
+    # first copy's end, so the file loops without a dry gap or click.
+    local len
+    len=$(sox --i -D "$S/loop.wav")
+    sox "$S/loop.wav" "$S/loop.wav" "$S/twice.wav" reverb 45 50 80
+    sox "$S/twice.wav" "$S/music.wav" trim "$len" "$len" norm -10
+    to_ogg "$S/music.wav" "$OUT/music.ogg" 2
+}
+
+make_sounds() {
+    log "sounds"
+    rm -rf "$OUT"
+    mkdir -p "$OUT" "$S"
+    make_speech
+    make_feedback
+    make_fanfare
+    make_effects
+    make_music
+}
+
+# ---------------------------------------------------------------- checks
+check() {
+    log "checking"
+    local f bad=0
+    for f in "$OUT"/*.ogg; do
+        sox --i "$f" >/dev/null 2>&1 || { echo "unreadable: $f" >&2; bad=1; }
+    done
+    local pics snd
+    pics=$(du -sb assets/pictures | cut -f1)
+    snd=$(du -sb "$OUT" | cut -f1)
+    echo "pictures: $(find assets/pictures -type f | wc -l) files, $pics bytes"
+    echo "sounds:   $(find "$OUT" -type f | wc -l) files, $snd bytes"
+    echo "fonts:    $(find assets/fonts -type f | wc -l) files, $(du -sb assets/fonts | cut -f1) bytes"
+    # Size limits keep the repo and the download small; exceeding them usually means a
+    # wrong codec setting or a stray file.
+    [ "$pics" -lt 1000000 ] || { echo "pictures exceed 1 MB" >&2; bad=1; }
+    [ "$snd" -lt 2100000 ] || { echo "sounds exceed 2 MB" >&2; bad=1; }
+    return "$bad"
+}
+
+install_tools
+make_pictures
+make_fonts
+make_sounds
+check
