@@ -10,6 +10,9 @@ TWEMOJI_VERSION=15.0.0
 ANDIKA_DIR=/usr/share/fonts/truetype/andika
 ANDIKA_DOC=/usr/share/doc/fonts-sil-andika
 RATE=22050
+# Fixed seeds for noise and for the Ogg stream serial: remaking the sounds then gives the
+# same bytes, so a rerun does not show up as changed files.
+export SOX_OPTS=-R
 
 log() { printf '== %s\n' "$*"; }
 
@@ -51,7 +54,7 @@ UI=(
     sparkles:2728 party:1f389 home:1f3e0 arrow-left:2b05 arrow-right:27a1
     check:2705 cross:274c balloon:1f388 speaker:1f50a speaker-off:1f507
     apple:1f34e play:25b6 retry:1f504 music:1f3b5 trophy:1f3c6 question:2753
-    thumbs-up:1f44d heart:2764 letters:1f524 numbers:1f522 cards:1f3b4
+    thumbs-up:1f44d heart:2764 letters:1f524 numbers:1f522
 )
 # Pictures for word boards whose words are not animals.
 THINGS=(mother:1f469 fire:1f525 ball:26bd book:1f4d6 flower:1f33c)
@@ -210,9 +213,9 @@ make_fanfare() {
     # C5 E5 G5 rising, then C6 over the whole chord, held and ringing out.
     local notes=("%3:0.00:0.55" "%7:0.14:0.55" "%10:0.28:0.6" "%15:0.44:1.15"
                  "%3:0.44:1.1" "%7:0.44:1.1" "%10:0.44:1.1")
-    local i=0 spec parts=()
-    for spec in "${notes[@]}"; do
-        IFS=: read -r f at dur <<<"$spec"
+    local i=0 entry parts=()
+    for entry in "${notes[@]}"; do
+        IFS=: read -r f at dur <<<"$entry"
         bell "$S/n$i.wav" "$dur" "$f" 0.3
         sox "$S/n$i.wav" "$S/p$i.wav" pad "$at"
         parts+=("$S/p$i.wav")
@@ -249,7 +252,7 @@ make_effects() {
 }
 
 # Eight bars at 100 bpm in C major pentatonic over a soft chord pad. The pentatonic scale
-# has no clashing intervals, so nothing sounds wrong however the loop lines up with the game.
+# has no clashing intervals, so the tune stays calm over every chord and never nags.
 make_music() {
     local beat=0.6
     # note (semitones from A4, or r for a rest) : beats
@@ -259,9 +262,9 @@ make_music() {
         7:1 10:1 12:1 15:1   12:1 10:1 7:2
         5:1 7:1 5:1 0:1      3:3 r:1
     )
-    local i=0 spec parts=()
-    for spec in "${melody[@]}"; do
-        local n="${spec%%:*}" beats="${spec#*:}"
+    local i=0 entry parts=()
+    for entry in "${melody[@]}"; do
+        local n="${entry%%:*}" beats="${entry#*:}"
         local dur
         dur=$(awk -v b="$beats" -v t="$beat" 'BEGIN{print b*t}')
         if [ "$n" = r ]; then
@@ -275,13 +278,13 @@ make_music() {
     sox "${parts[@]}" "$S/melody.wav"
 
     # One chord a bar: C Am F G C Am G C, low and hushed under the tune.
-    local chords=("-21 -17 -14" "-24 -21 -17" "-28 -24 -21" "-26 -22 -19"
-                  "-21 -17 -14" "-24 -21 -17" "-26 -22 -19" "-21 -17 -14")
+    # Voiced an octave below the tune: lower still would vanish on tablet speakers.
+    local chords=("-9 -5 -2" "-12 -9 -5" "-16 -12 -9" "-14 -10 -7"
+                  "-9 -5 -2" "-12 -9 -5" "-14 -10 -7" "-9 -5 -2")
     local bar=2.4 c pads=()
     i=0
     for c in "${chords[@]}"; do
         read -r a b d <<<"$c"
-        # shellcheck disable=SC2046
         sox -n -r "$RATE" -c 3 -b 16 "$S/chord.wav" synth "$bar" triangle "%$a" triangle "%$b" triangle "%$d"
         sox "$S/chord.wav" -c 1 "$S/pad$i.wav" remix 1,2,3 lowpass 900 fade h 0.25 "$bar" 0.5
         pads+=("$S/pad$i.wav")
@@ -289,14 +292,15 @@ make_music() {
     done
     sox "${pads[@]}" "$S/pad.wav"
 
-    sox -m -v 1.0 "$S/melody.wav" -v 0.45 "$S/pad.wav" "$S/loop.wav"
+    sox -m -v 1.0 "$S/melody.wav" -v 0.3 "$S/pad.wav" "$S/loop.wav"
     # Reverb over two copies, keeping the second: its start then carries the echo of the
     # first copy's end, so the file loops without a dry gap or click.
     local len
     len=$(sox --i -D "$S/loop.wav")
     sox "$S/loop.wav" "$S/loop.wav" "$S/twice.wav" reverb 45 50 80
     sox "$S/twice.wav" "$S/music.wav" trim "$len" "$len" norm -10
-    to_ogg "$S/music.wav" "$OUT/music.ogg" 2
+    # The longest clip by far; a notch lower quality is inaudible in soft background music.
+    to_ogg "$S/music.wav" "$OUT/music.ogg" 4
 }
 
 make_sounds() {

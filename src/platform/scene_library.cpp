@@ -152,15 +152,11 @@ public:
     }
 
     void wireAll() {
-        for (const Made& m : made_) {
-            const std::string who = m.object.path() + " (" + m.where + ")";
-            if (auto it = m.spec->find("scripts"); it != m.spec->end()) scripts(m.object, *it, who);
-        }
+        for (const Made& m : made_)
+            if (auto it = m.spec->find("scripts"); it != m.spec->end()) scripts(m.object, *it, m.where);
         // Bindings after every script exists, so an event may call a script made later.
-        for (const Made& m : made_) {
-            const std::string who = m.object.path() + " (" + m.where + ")";
-            if (auto it = m.spec->find("events"); it != m.spec->end()) events(m.object, *it, who);
-        }
+        for (const Made& m : made_)
+            if (auto it = m.spec->find("events"); it != m.spec->end()) events(m.object, *it, m.where);
     }
 
 private:
@@ -204,8 +200,8 @@ private:
         if (auto it = spec.find("particles"); it != spec.end()) particles(d, *it, at(w, "particles"));
         if (auto it = spec.find("grid"); it != spec.end()) grid(d, *it, at(w, "grid"));
         if (auto it = spec.find("animation"); it != spec.end()) animation(d, *it, at(w, "animation"));
-        made_.push_back({o, &spec, w});
-        if (auto it = spec.find("children"); it != spec.end()) objects(*it, o, at(w, "children"), false);
+        made_.push_back({o, &spec, w});  // w names the object: "Board/beruang (objects[0].children[7])"
+        if (auto it = spec.find("children"); it != spec.end()) objects(*it, o, at(where, "children"), false);
         if (o.data().grid) world_.layoutGrid(o.id());
     }
 
@@ -621,9 +617,11 @@ std::vector<std::string> SceneLibrary::sceneNames() const {
 }
 
 std::optional<json> SceneLibrary::readExpanded(const fs::path& file, SceneReport& report) {
-    const std::string shown = file.lexically_relative(assets_.parent_path()).string().rfind("..", 0) == 0
-                                  ? file.string()
-                                  : file.lexically_relative(assets_.parent_path()).string();
+    // Problems name the file as a developer would type it: relative to the project when inside it.
+    std::error_code ec;
+    const std::string relative =
+        fs::absolute(file, ec).lexically_normal().lexically_relative(fs::absolute(assets_, ec).lexically_normal().parent_path()).string();
+    const std::string shown = relative.empty() || relative.rfind("..", 0) == 0 ? file.string() : relative;
     auto parseFile = [&](const fs::path& path, const std::string& name) -> std::optional<json> {
         std::ifstream in(path, std::ios::binary);
         if (!in) {

@@ -74,6 +74,8 @@ void PersistentStore::load() {
                 throw std::runtime_error("value of '" + key + "' is outside 32 bits");
             loaded[key] = static_cast<std::int32_t>(v);
         }
+    } catch (const nlohmann::json::parse_error& e) {
+        problem = std::string("is not valid JSON: ") + e.what();
     } catch (const std::exception& e) {
         problem = e.what();
     }
