@@ -455,7 +455,7 @@ private:
             case FieldKind::Animation: missing = d.animation ? nullptr : "AnimationController"; break;
             default: break;
         }
-        if (missing) read_.problem(where, "'" + o.path() + "' has no " + missing);
+        if (missing) read_.problem(where, std::string(1, '\'').append(o.path()).append("' has no ").append(missing));
         return missing == nullptr;
     }
 
