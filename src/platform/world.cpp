@@ -157,7 +157,7 @@ SceneObject World::handle(std::uint32_t slot) const {
     return SceneObject(const_cast<World*>(this), {slot, objects_[slot].gen});
 }
 
-SceneObject World::createObject(const std::string& name, const SceneObject& parent) {
+SceneObject World::createObject(std::string name, const SceneObject& parent) {
     std::uint32_t slot;
     if (!freeSlots_.empty()) {
         slot = freeSlots_.back();
@@ -172,7 +172,7 @@ SceneObject World::createObject(const std::string& name, const SceneObject& pare
     o.gen = gen;
     o.alive = true;
     o.serial = nextSerial_++;
-    o.name = name;
+    o.name = std::move(name);
     const ObjectId id{slot, gen};
     if (parent.alive() && parent.world() == this) {
         o.parent = parent.id().slot + 1;

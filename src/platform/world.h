@@ -69,7 +69,8 @@ public:
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
 
     // Objects.
-    SceneObject createObject(const std::string& name, const SceneObject& parent = {});
+    /// `name` is taken by value: it may come from the table that the new object grows.
+    SceneObject createObject(std::string name, const SceneObject& parent = {});
     /// By slash-separated path from a root, e.g. "Board/feed_benar"; empty handle if none.
     SceneObject find(const std::string& path) const;
     /// Active objects with the tag, in creation order.
