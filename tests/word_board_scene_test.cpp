@@ -30,10 +30,10 @@ const WordScene kWordScenes[] = {
     {"kata-ubi", "empa4444", 3, 1},         {"kata-tas", "enamm66", 3, 1},       {"kata-jam", "lima55", 3, 1},
     {"kata-kue", "tigas333", 3, 1},         {"kata-bus", "tujuh777", 3, 1},      {"kata-a", "ya", 1, 1},
     {"kata-bola", "pengaturanwarna", 4, 2}, {"kata-ikan", "antikursor22", 4, 2}, {"kata-apel", "delapann", 4, 2},
-    {"kata-hati", "empat444", 4, 2},        {"kata-buku", "enammm6", 4, 2},      {"kata-topi", "limaaa5", 4, 2},
-    {"kata-roti", "sembilan999", 4, 2},     {"kata-meja", "tigaaaa33", 4, 2},    {"kata-baju", "tujuhhh7", 4, 2},
+    {"kata-hati", "empat444", 4, 2},        {"kata-ular", "enammm6", 4, 2},      {"kata-topi", "limaaa5", 4, 2},
+    {"kata-roti", "sembilan999", 4, 2},     {"kata-pita", "tigaaaa33", 4, 2},    {"kata-baju", "tujuhhh7", 4, 2},
     {"kata-sapi", "empat", 4, 4},           {"kata-kuda", "empatasli", 4, 4},    {"kata-bunga", "lima", 5, 5},
-    {"kata-kucing", "enam", 6, 6},          {"kata-jerapah", "tujuh", 7, 7},
+    {"kata-kucing", "enam", 6, 6},          {"kata-kambing", "tujuh", 7, 7},
 };
 
 /// Drags the letters onto their slots in the order given, one every 20 frames from frame 10.

@@ -56,8 +56,12 @@ UI=(
     apple:1f34e play:25b6 retry:1f504 music:1f3b5 trophy:1f3c6 question:2753
     thumbs-up:1f44d heart:2764 letters:1f524 numbers:1f522
 )
-# Pictures for word boards whose words are not animals.
-THINGS=(mother:1f469 fire:1f525 ball:26bd book:1f4d6 flower:1f33c)
+# Clue pictures that only the word boards show (their animals too, which no other game uses).
+THINGS=(
+    mother:1f469 fire:1f525 ball:26bd book:1f4d6 flower:1f33c water:1f4a7 sweet-potato:1f360
+    bag:1f45c clock:23f0 cake:1f370 bus:1f68c cap:1f9e2 bread:1f35e ribbon:1f380 shirt:1f455
+    snake:1f40d goat:1f410
+)
 SHADOWS=(bear rabbit lizard)
 HANDMADE_UI=(card-back slot ring tile button panel)
 BACKGROUNDS=(meadow sky sea room)
@@ -180,9 +184,12 @@ make_speech() {
         to_ogg "$S/v.wav" "$OUT/angka-$n.ogg"
         n=$((n + 1))
     done
+    # espeak runs the "ai" of air into one sound; the word has two syllables, a-ir.
+    local -A spell=([air]=a-ir)
     for word in ibu api ayam bola buku kuda sapi bebek bunga gajah burung kelinci jerapah a \
-                kucing anjing ikan beruang komodo; do
-        voice "$word" "$S/v.wav" 120
+                kucing anjing ikan beruang komodo air ubi tas jam kue bus apel hati topi roti \
+                pita baju ular kambing; do
+        voice "${spell[$word]:-$word}" "$S/v.wav" 120
         to_ogg "$S/v.wav" "$OUT/kata-$word.ogg"
     done
 }
