@@ -325,7 +325,7 @@ TEST_F(WorldTest, OneShotOverlaysWithoutChangingTheCurrentClip) {
     EXPECT_EQ(p.clip(), music);
     EXPECT_TRUE(p.isPlaying());
     ASSERT_EQ(rec.count(EventType::OneShot), 1);
-    EXPECT_FLOAT_EQ(rec.events.back().colour.r, 1.0f);  // full volume scale
+    EXPECT_FLOAT_EQ(rec.events.back().volume, 1.0f);  // full volume scale
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/renderer.h"
 #include "platform/replay.h"
 #include "platform/scene_library.h"
 #include "platform/trace.h"
@@ -57,8 +58,14 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
         return 1;
     }
     if (!options.screenshot.empty()) {
-        err << "--screenshot needs the picture renderer, which this build does not have\n";
-        return 2;
+        // The last frame, drawn by the same code as the window but into a picture in memory.
+        const std::string problem =
+            saveScreenshot(world, assets, options.width, options.height, options.screenshot, world.log());
+        world.log().flush();
+        if (!problem.empty()) {
+            err << problem << '\n';
+            return 2;
+        }
     }
     return options.strict && world.log().errorCount() > 0 ? 1 : 0;
 }

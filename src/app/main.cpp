@@ -2,6 +2,7 @@
 
 #include "app/headless.h"
 #include "app/options.h"
+#include "app/player.h"
 
 int main(int argc, char** argv) {
     using pelita::Options;
@@ -23,10 +24,7 @@ int main(int argc, char** argv) {
         case Options::Mode::Play:
             break;
     }
-    // Until the window exists, playing runs the headless demo of the first board.
-    Options demo = *options;
-    if (!demo.sceneGiven) demo.scene = "hewan1";
-    demo.frames = 300;
-    std::cout << "pelita: no window yet; running scene '" << demo.scene << "' headless for 5 seconds\n";
-    return pelita::runHeadless(demo, assets, std::cerr);
+    // In a window, --frames N quits after N pictures (start-up measurements and smoke tests);
+    // without it the game plays until its window is closed.
+    return pelita::runPlayer(*options, assets, std::cerr, options->framesGiven ? options->frames : 0);
 }

@@ -9,7 +9,7 @@ namespace pelita {
 namespace fs = std::filesystem;
 
 const char* const kUsage =
-    "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH]\n"
+    "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH] [--frames N]\n"
     "       pelita --headless [--scene NAME] [--frames N] [--fps N] [--seed S] [--replay in.jsonl]\n"
     "                         [--trace out.jsonl] [--screenshot out.png] [--size WxH] [--strict]\n"
     "       pelita check [--assets DIR] [scene.json ...]\n";
@@ -51,6 +51,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.sceneGiven = true;
         } else if (a == "--frames") {
             if (!value(v) || !number(v, o.frames)) return error = error.empty() ? "--frames needs a whole number" : error, std::nullopt;
+            o.framesGiven = true;
         } else if (a == "--fps") {
             if (!value(v) || !number(v, o.fps) || o.fps <= 0) return error = "--fps needs a positive whole number", std::nullopt;
         } else if (a == "--seed") {

@@ -13,6 +13,7 @@ struct Options {
     std::string scene = "splash";
     bool sceneGiven = false;
     std::uint64_t frames = 600;
+    bool framesGiven = false;  // a window quits after --frames N pictures only when asked
     int fps = 60;
     std::optional<std::uint32_t> seed;
     std::string replay, trace, screenshot;

@@ -124,7 +124,7 @@ void SoundPlayer::stop() const {
 void SoundPlayer::playOneShot(const SoundClip& clip, float volumeScale) const {
     player();
     const ClipInfo& info = clip.get();
-    notify(object_, {.type = EventType::OneShot, .player = index_, .clip = &info, .colour = {volumeScale, 0, 0, 0}});
+    notify(object_, {.type = EventType::OneShot, .player = index_, .clip = &info, .volume = volumeScale});
 }
 
 bool SoundPlayer::playOnCreate() const { return player().playOnCreate; }

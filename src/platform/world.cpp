@@ -708,18 +708,28 @@ void World::advanceAnimations() {
     }
 }
 
-bool World::animating() const {
-    if (!routines_.empty() || pendingScene_ || input_.pending() || input_.busy()) return true;
+std::optional<Ticks> World::nextWakeTicks() const {
+    std::optional<Ticks> earliest;
+    for (const RunningRoutine& r : routines_)
+        if (r.handle && (!earliest || r.resumeAt < *earliest)) earliest = r.resumeAt;
+    return earliest;
+}
+
+bool World::moving() const {
+    if (pendingScene_ || input_.pending() || input_.busy()) return true;
     for (std::uint32_t slot = 1; slot < objects_.size(); ++slot) {
         const ObjectData& o = objects_[slot];
         if (!o.alive) continue;
-        if (o.image && o.image->fading) return true;
-        if (o.particles && o.particles->burstAt >= 0 && now_ - o.particles->burstAt < secondsToTicks(o.particles->lifetime))
-            return true;
+        const bool fading = o.image && o.image->fading;
+        const bool bursting = o.particles && o.particles->burstAt >= 0 &&
+                              now_ - o.particles->burstAt < secondsToTicks(o.particles->lifetime);
+        bool playing = false;
         if (o.animation && !o.animation->states.empty()) {
             const AnimationState& st = o.animation->states[static_cast<std::size_t>(o.animation->current)];
-            if (st.loop || now_ - o.animation->stateStart < secondsToTicks(st.length)) return true;
+            playing = st.loop || now_ - o.animation->stateStart < secondsToTicks(st.length);
         }
+        // A fade ends at its time whether drawn or not; what is not drawn needs no frames.
+        if (fading || ((bursting || playing) && activeInHierarchy({slot, o.gen}))) return true;
     }
     return false;
 }

@@ -122,9 +122,12 @@ public:
     SceneObject selectedObject() const { return selected_; }
     void setSelectedObject(const SceneObject& object) { selected_ = object; }
 
-    /// True when something changes over time (a fade, a routine, an animation, a sound): the
-    /// player keeps drawing; otherwise it may sleep until input comes.
-    bool animating() const;
+    /// True when the screen changes without waiting for a routine: a fade, a particle burst,
+    /// an animation, queued or held input, or a pending scene load. A player that sees this
+    /// false may sleep until input comes or until `nextWakeTicks`.
+    bool moving() const;
+    /// The game time at which the earliest waiting routine resumes; none when no routine waits.
+    std::optional<Ticks> nextWakeTicks() const;
 
     void addObserver(WorldObserver* observer);
     void removeObserver(WorldObserver* observer);

@@ -25,6 +25,7 @@ struct WorldEvent {
     std::string text;  // scene name, key, log line, text, picture or trigger name
     int value = 0;     // store value; log level (1 = error)
     Color colour{};
+    float volume = 1;  // a one-shot's volume scale
     bool flag = false;
 };
 

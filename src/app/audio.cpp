@@ -1,0 +1,208 @@
+#include "app/audio.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelita {
+
+namespace {
+constexpr int kMaxChannels = 256;
+constexpr std::size_t kMaxEarly = 256;
+
+int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+}  // namespace
+
+Audio::Audio(World& world, std::filesystem::path assets) : world_(world), assets_(std::move(assets)) {
+    world_.addObserver(this);
+}
+
+Audio::~Audio() {
+    world_.removeObserver(this);
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+bool Audio::open() {
+    if (open_ || failed_) return open_;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
+        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        failed_ = true;
+        early_.clear();
+        world_.log().error(std::string("sound is off: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    owners_.assign(kChannels, Owner{});
+    const auto early = std::move(early_);
+    early_.clear();
+    for (const WorldEvent& e : early) apply(e);
+    if (paused_) Mix_Pause(-1);
+    return true;
+}
+
+void Audio::pause() {
+    paused_ = true;
+    if (open_) Mix_Pause(-1);
+}
+
+void Audio::resume() {
+    paused_ = false;
+    if (open_) Mix_Resume(-1);
+}
+
+void Audio::onEvent(const WorldEvent& e) {
+    switch (e.type) {
+        case EventType::Played:
+        case EventType::OneShot:
+        case EventType::Stopped:
+        case EventType::ClipSet:
+        case EventType::Destroyed:
+        case EventType::LoadDone:
+            break;
+        default:
+            return;
+    }
+    if (open_) {
+        apply(e);
+    } else if (!failed_ && early_.size() < kMaxEarly) {
+        // Played again once the device is open; events of objects ended by then come to nothing.
+        early_.push_back(e);
+    }
+}
+
+Mix_Chunk* Audio::chunk(const ClipInfo& clip) {
+    auto [it, fresh] = chunks_.try_emplace(clip.path, nullptr);
+    if (fresh) {
+        it->second = Mix_LoadWAV((assets_ / clip.path).string().c_str());
+        if (!it->second) world_.log().error("sound '" + clip.path + "' cannot be played: " + Mix_GetError());
+    }
+    return it->second;
+}
+
+void Audio::halt(int channel) {
+    Mix_HaltChannel(channel);
+    Owner& o = owners_[static_cast<std::size_t>(channel)];
+    if (o.used && !o.oneShot) channels_.erase(keyOf(o.object, o.player));
+    o = Owner{};
+}
+
+int Audio::freeChannel() {
+    const int n = static_cast<int>(owners_.size());
+    // First a channel nobody holds, then one a one-shot finished on, then one whose player is
+    // quiet now (that player takes another channel when it plays again).
+    for (int pass = 0; pass < 3; ++pass)
+        for (int c = 0; c < n; ++c) {
+            const Owner& o = owners_[static_cast<std::size_t>(c)];
+            if (Mix_Playing(c)) continue;
+            const bool take = pass == 0 ? !o.used : pass == 1 ? o.used && o.oneShot : o.used && !o.oneShot;
+            if (take) {
+                halt(c);
+                return c;
+            }
+        }
+    if (n < kMaxChannels) {
+        const int grown = std::min(kMaxChannels, n + 16);
+        Mix_AllocateChannels(grown);
+        owners_.resize(static_cast<std::size_t>(grown));
+        return n;
+    }
+    // Every channel sounds: the oldest-numbered one-shot gives way.
+    for (int c = 0; c < n; ++c)
+        if (owners_[static_cast<std::size_t>(c)].oneShot) {
+            halt(c);
+            return c;
+        }
+    return -1;
+}
+
+void Audio::collect(const ObjectData& o, std::vector<ObjectId>& out) const {
+    for (const ObjectId& c : o.children)
+        if (const ObjectData* child = world_.get(c)) {
+            out.push_back(c);
+            collect(*child, out);
+        }
+}
+
+void Audio::silence(ObjectId object) {
+    std::vector<ObjectId> ending{object};
+    if (const ObjectData* o = world_.get(object)) collect(*o, ending);
+    for (std::size_t c = 0; c < owners_.size(); ++c) {
+        const Owner& o = owners_[c];
+        if (o.used && std::find(ending.begin(), ending.end(), o.object) != ending.end()) halt(static_cast<int>(c));
+    }
+}
+
+void Audio::silenceEnded() {
+    for (std::size_t c = 0; c < owners_.size(); ++c)
+        if (owners_[c].used && !world_.get(owners_[c].object)) halt(static_cast<int>(c));
+}
+
+void Audio::apply(const WorldEvent& e) {
+    switch (e.type) {
+        case EventType::Played: {
+            const ObjectData* o = world_.get(e.object);
+            if (!o || e.player < 0 || e.player >= static_cast<int>(o->players.size()) || !e.clip) return;
+            const PlayerData& p = o->players[static_cast<std::size_t>(e.player)];
+            Mix_Chunk* c = chunk(*e.clip);
+            if (!c) return;
+            int ch = channelOf(e.object, e.player);
+            if (ch < 0) {
+                ch = freeChannel();
+                if (ch < 0) return;
+                owners_[static_cast<std::size_t>(ch)] = {true, false, e.object, e.player};
+                channels_[keyOf(e.object, e.player)] = ch;
+            }
+            // A play while the clip sounds starts it again from the beginning.
+            Mix_HaltChannel(ch);
+            Mix_Volume(ch, mixVolume(p.volume));
+            Mix_PlayChannel(ch, c, p.loop ? -1 : 0);
+            break;
+        }
+        case EventType::OneShot: {
+            const ObjectData* o = world_.get(e.object);
+            if (!o || e.player < 0 || e.player >= static_cast<int>(o->players.size()) || !e.clip) return;
+            Mix_Chunk* c = chunk(*e.clip);
+            if (!c) return;
+            const int ch = freeChannel();
+            if (ch < 0) return;
+            owners_[static_cast<std::size_t>(ch)] = {true, true, e.object, e.player};
+            const float scale = e.volume;
+            Mix_Volume(ch, mixVolume(o->players[static_cast<std::size_t>(e.player)].volume * scale));
+            Mix_PlayChannel(ch, c, 0);
+            break;
+        }
+        case EventType::Stopped:
+        case EventType::ClipSet:
+            if (const int ch = channelOf(e.object, e.player); ch >= 0) halt(ch);
+            break;
+        case EventType::Destroyed:
+            silence(e.object);
+            break;
+        case EventType::LoadDone:
+            silenceEnded();
+            break;
+        default:
+            break;
+    }
+}
+
+int Audio::channelOf(ObjectId object, int player) const {
+    const auto it = channels_.find(keyOf(object, player));
+    return it == channels_.end() ? -1 : it->second;
+}
+
+bool Audio::playing(ObjectId object, int player) const {
+    const int ch = channelOf(object, player);
+    return open_ && ch >= 0 && Mix_Playing(ch) != 0;
+}
+
+int Audio::soundingChannels() const { return open_ ? Mix_Playing(-1) : 0; }
+
+}  // namespace pelita

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <SDL_mixer.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace pelita {
+
+/// Plays the World's sounds on SDL_mixer, following what the World reports.
+///
+/// Each SoundPlayer (object and index) owns one mixer channel for its current clip: a play
+/// halts that channel and starts the clip from its beginning (looping when the player loops),
+/// at the player's volume. A one-shot plays on some other free channel and never touches the
+/// player's own. Setting a clip or stopping halts the player's channel; an object that ends
+/// (destroyed, or left behind by a scene load) silences what it was playing, while objects that
+/// survive a load play on. Clips are decoded once, when first played, and kept by path.
+///
+/// Without an audio device the game goes on in silence: the failure is logged once.
+class Audio : public WorldObserver {
+public:
+    static constexpr int kChannels = 32;
+
+    Audio(World& world, std::filesystem::path assets);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    /// Opens the device; what was played before that starts now. False when there is no sound.
+    bool open();
+    bool isOpen() const { return open_; }
+    /// Holds every channel, e.g. while the app is in the background, and lets them go on.
+    void pause();
+    void resume();
+
+    void onEvent(const WorldEvent& event) override;
+
+    /// The channel that the player's clip plays on, or -1 when it has none.
+    int channelOf(ObjectId object, int player) const;
+    /// True while the player's clip sounds.
+    bool playing(ObjectId object, int player) const;
+    /// Channels sounding now, one-shots included.
+    int soundingChannels() const;
+
+private:
+    using Key = std::tuple<std::uint32_t, std::uint32_t, int>;  // slot, generation, player
+    struct Owner {
+        bool used = false;
+        bool oneShot = false;
+        ObjectId object{};
+        int player = 0;
+    };
+    static Key keyOf(ObjectId object, int player) { return {object.slot, object.gen, player}; }
+
+    void apply(const WorldEvent& event);
+    Mix_Chunk* chunk(const ClipInfo& clip);
+    int freeChannel();
+    void halt(int channel);
+    void silence(ObjectId object);
+    void silenceEnded();
+    void collect(const ObjectData& o, std::vector<ObjectId>& out) const;
+
+    World& world_;
+    std::filesystem::path assets_;
+    bool open_ = false;
+    bool failed_ = false;
+    bool paused_ = false;
+    std::vector<WorldEvent> early_;  // what came before the device was open
+    std::map<std::string, Mix_Chunk*> chunks_;
+    std::map<Key, int> channels_;
+    std::vector<Owner> owners_;
+};
+
+}  // namespace pelita

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/audio.h"
+#include "app/input_mapper.h"
+#include "app/options.h"
+#include "app/renderer.h"
+#include "app/texture_cache.h"
+#include "platform/scene_library.h"
+#include "platform/world.h"
+
+namespace pelita {
+
+/// The game in a window: SDL events in, the World stepped in real time, drawn and heard.
+///
+/// The loop does not spin: while nothing on screen moves it sleeps until an event comes or the
+/// next routine is due, and while the app is hidden, minimised, out of focus or in the
+/// background it holds its sounds, saves the store and sleeps until it is back.
+class Player {
+public:
+    /// What the player needs besides the command line.
+    struct Setup {
+        std::string assets;
+        /// Draw every frame and quit after this many (0: play until the window closes, sleeping
+        /// while idle). For tests and measurements.
+        std::uint64_t maxFrames = 0;
+    };
+
+    Player(const Options& options, Setup setup, std::ostream& err);
+    ~Player();
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    /// Opens the window and asks for the first scene; false (with the reason on `err`) when
+    /// there is no window to be had.
+    bool open();
+    /// Plays until quit. Returns the process exit code.
+    int run();
+
+    /// One turn of the loop's parts, for tests: an SDL event as the loop would take it, and a
+    /// frame of `dt` drawn and presented.
+    void handle(const SDL_Event& event);
+    void frame(Ticks dt);
+
+    bool running() const { return running_; }
+    bool suspended() const { return hidden_ || minimised_ || background_; }
+    World& world() { return *world_; }
+    Audio& audio() { return *audio_; }
+    const InputMapper& input() const { return *input_; }
+    std::uint64_t framesPresented() const { return presented_; }
+    /// The first scene: the one asked for, else the splash when it exists, else the first board.
+    static std::string firstScene(const Options& options, const std::string& assets);
+
+private:
+    void suspend();
+    void wake();
+
+    Options options_;
+    Setup setup_;
+    std::ostream& err_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<SceneLibrary> library_;
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Renderer> draw_;
+    std::unique_ptr<Audio> audio_;
+    std::unique_ptr<InputMapper> input_;
+    bool sdlStarted_ = false;
+    bool running_ = false;
+    bool hidden_ = false, minimised_ = false, background_ = false;
+    bool wasSuspended_ = false;
+    std::uint64_t presented_ = 0;
+};
+
+/// `pelita` with no mode: the windowed game.
+int runPlayer(const Options& options, const std::string& assets, std::ostream& err, std::uint64_t maxFrames = 0);
+
+}  // namespace pelita

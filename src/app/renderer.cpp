@@ -1,0 +1,240 @@
+#include "app/renderer.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pelita {
+
+namespace {
+
+Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+/// A well-mixed 32-bit hash: particles take their directions, speeds and colours from it, so a
+/// burst looks the same every time it is drawn at the same moment.
+std::uint32_t mix(std::uint32_t seed, std::uint32_t a, std::uint32_t b) {
+    std::uint32_t h = seed ^ (a * 0x9E3779B9u) ^ (b * 0x85EBCA6Bu);
+    h ^= h >> 16;
+    h *= 0x7FEB352Du;
+    h ^= h >> 15;
+    h *= 0x846CA68Bu;
+    h ^= h >> 16;
+    return h;
+}
+float unit(std::uint32_t h) { return static_cast<float>(h >> 8) / static_cast<float>(1u << 24); }
+
+// How a burst moves: out fast, slowed by the air, pulled down, fading at the end of its life.
+constexpr float kGravity = 520;  // logical px / s^2
+constexpr float kDrag = 1.8f;    // 1 / s
+
+}  // namespace
+
+CanvasFit CanvasFit::of(int width, int height) {
+    CanvasFit f;
+    f.width = std::max(1, width);
+    f.height = std::max(1, height);
+    f.scale = std::min(static_cast<float>(f.width) / kWidth, static_cast<float>(f.height) / kHeight);
+    f.offsetX = (static_cast<float>(f.width) - kWidth * f.scale) / 2;
+    f.offsetY = (static_cast<float>(f.height) - kHeight * f.scale) / 2;
+    return f;
+}
+
+float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallback) {
+    if (keys.empty()) return fallback;
+    if (t <= keys.front().time) return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Keyframe& a = keys[i - 1];
+        const Keyframe& b = keys[i];
+        if (t <= b.time) {
+            const double span = b.time - a.time;
+            const double u = span > 0 ? (t - a.time) / span : 1.0;
+            return static_cast<float>(a.value + (b.value - a.value) * u);
+        }
+    }
+    return keys.back().value;
+}
+
+AnimationPose samplePose(const AnimationData& a, Ticks now) {
+    AnimationPose pose;
+    if (a.states.empty() || a.current < 0 || a.current >= static_cast<int>(a.states.size())) return pose;
+    const AnimationState& s = a.states[static_cast<std::size_t>(a.current)];
+    double t = static_cast<double>(std::max<Ticks>(0, now - a.stateStart)) / kTicksPerSecond;
+    if (s.loop && s.length > 0) t = std::fmod(t, s.length);
+    pose.alpha = sampleKeyframes(s.alpha, t, 1);
+    pose.x = sampleKeyframes(s.x, t, 0);
+    pose.y = sampleKeyframes(s.y, t, 0);
+    pose.scale = sampleKeyframes(s.scale, t, 1);
+    return pose;
+}
+
+void Renderer::draw(const World& world) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    fit_ = CanvasFit::of(w, h);
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    drawBackdrop(world.backdrop());
+    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
+
+    const Ticks now = world.now();
+    stack_.assign(1, Frame{});
+    world.visit([&](const SceneObject& handle, int depth) {
+        const ObjectData* o = world.get(handle.id());
+        if (!o) return;
+        const std::size_t d = static_cast<std::size_t>(depth);
+        if (stack_.size() < d + 2) stack_.resize(d + 2);
+        const Frame& up = stack_[d];
+        Frame& me = stack_[d + 1];
+        me.active = up.active && o->active;
+        if (!me.active) return;
+        me.px = up.px + o->local.x;
+        me.py = up.py + o->local.y;
+        const Frame& parent = up;
+        const AnimationPose pose = o->animation ? samplePose(*o->animation, now) : AnimationPose{};
+        // The object's own animation scales it and its children about its (moved) centre.
+        const float cx = me.px + pose.x, cy = me.py + pose.y;
+        me.k = parent.k * pose.scale;
+        me.tx = parent.k * (cx - me.px * pose.scale) + parent.tx;
+        me.ty = parent.k * (cy - me.py * pose.scale) + parent.ty;
+        me.alpha = parent.alpha * pose.alpha;
+        if (me.alpha <= 0) return;
+
+        const Vec2 centre = fit_.toOutput({parent.k * cx + parent.tx, parent.k * cy + parent.ty});
+        const float k = me.k * fit_.scale;  // logical px to output px for this object
+        if (o->image && o->size.x > 0 && o->size.y > 0) {
+            const float bw = o->size.x * o->scale * k, bh = o->size.y * o->scale * k;
+            drawImage(*o->image, SDL_FRect{centre.x - bw / 2, centre.y - bh / 2, bw, bh}, me.k, me.alpha);
+        }
+        if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
+        if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
+    });
+    cache_.endFrame();
+}
+
+void Renderer::drawBackdrop(const PictureInfo* backdrop) {
+    const float w = static_cast<float>(fit_.width), h = static_cast<float>(fit_.height);
+    if (backdrop) {
+        // Cover: as large as needed to fill the output, centred, the overflow cropped.
+        const float aspect = cache_.aspect(*backdrop);
+        const float scale = std::max(w / aspect, h);
+        const float bw = scale * aspect, bh = scale;
+        const Texture t = cache_.picture(*backdrop, static_cast<int>(std::ceil(bw)), static_cast<int>(std::ceil(bh)));
+        if (t) {
+            SDL_SetTextureColorMod(t.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(t.texture, 255);
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
+            const SDL_FRect dst{(w - bw) / 2, (h - bh) / 2, bw, bh};
+            SDL_RenderCopyF(sdl_, t.texture, nullptr, &dst);
+            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            return;
+        }
+    }
+    // No picture: a warm, quiet paper colour rather than black.
+    SDL_SetRenderDrawColor(sdl_, 255, 246, 229, 255);
+    SDL_RenderClear(sdl_);
+}
+
+void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha) {
+    const float a = im.color.a * im.alpha * alpha;
+    if (a <= 0 || box.w < 0.5f || box.h < 0.5f) return;
+    if (!im.picture) {
+        // An image with no picture is a plain panel of its colour.
+        SDL_SetRenderDrawColor(sdl_, byte(im.color.r), byte(im.color.g), byte(im.color.b), byte(a));
+        SDL_RenderFillRectF(sdl_, &box);
+        return;
+    }
+    if (im.preserveAspect) {
+        const float aspect = cache_.aspect(*im.picture);
+        const float fw = std::min(box.w, box.h * aspect), fh = fw / aspect;
+        box = {box.x + (box.w - fw) / 2, box.y + (box.h - fh) / 2, fw, fh};
+    }
+    // Rasterise at the object's resting size; animation scales the same raster.
+    const float rw = animScale > 0 ? box.w / animScale : box.w, rh = animScale > 0 ? box.h / animScale : box.h;
+    const Texture t = cache_.picture(*im.picture, static_cast<int>(std::lround(rw)), static_cast<int>(std::lround(rh)));
+    if (!t) {
+        // A soft grey card where the picture should be: the board still plays.
+        SDL_SetRenderDrawColor(sdl_, 205, 205, 220, byte(0.55f * a));
+        SDL_RenderFillRectF(sdl_, &box);
+        SDL_SetRenderDrawColor(sdl_, 170, 170, 190, byte(0.8f * a));
+        SDL_RenderDrawRectF(sdl_, &box);
+        return;
+    }
+    SDL_SetTextureColorMod(t.texture, byte(im.color.r), byte(im.color.g), byte(im.color.b));
+    SDL_SetTextureAlphaMod(t.texture, byte(a));
+    SDL_RenderCopyF(sdl_, t.texture, nullptr, &box);
+}
+
+void Renderer::drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha) {
+    const float a = t.color.a * alpha;
+    if (a <= 0 || t.text.empty()) return;
+    // Rendered at the resting pixel size so it is sharp; an animation scales that texture.
+    const float rest = o.scale * fit_.scale;
+    const float anim = k / fit_.scale;
+    const int pixels = static_cast<int>(std::lround(t.size * rest));
+    const int wrap = o.size.x > 0 ? static_cast<int>(std::lround(o.size.x * rest)) : 0;
+    const Texture tex = cache_.text(t.font, pixels, t.text, wrap);
+    if (!tex) return;
+    const float w = static_cast<float>(tex.width) * anim, h = static_cast<float>(tex.height) * anim;
+    // Whole output pixels when not scaled, so glyph edges stay crisp.
+    const SDL_FRect dst{anim == 1 ? std::round(cx - w / 2) : cx - w / 2,
+                        anim == 1 ? std::round(cy - h / 2) : cy - h / 2, w, h};
+    SDL_SetTextureColorMod(tex.texture, byte(t.color.r), byte(t.color.g), byte(t.color.b));
+    SDL_SetTextureAlphaMod(tex.texture, byte(a));
+    SDL_RenderCopyF(sdl_, tex.texture, nullptr, &dst);
+}
+
+void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float cy, float k, float alpha) {
+    if (p.burstAt < 0 || p.count <= 0 || p.colors.empty() || p.lifetime <= 0) return;
+    const float t = static_cast<float>(now - p.burstAt) / static_cast<float>(kTicksPerSecond);
+    if (t < 0 || t > static_cast<float>(p.lifetime)) return;
+    const Texture dot = cache_.dot(), star = cache_.star();
+    const float travel = (1 - std::exp(-kDrag * t)) / kDrag;  // distance per unit of start speed
+    for (int i = 0; i < p.count; ++i) {
+        const auto n = static_cast<std::uint32_t>(i);
+        const float life = static_cast<float>(p.lifetime) * (0.6f + 0.4f * unit(mix(p.burstSeed, n, 1)));
+        if (t > life) continue;
+        const float angle = 2 * static_cast<float>(M_PI) * unit(mix(p.burstSeed, n, 2));
+        const float speed = p.speed * (0.35f + 0.65f * unit(mix(p.burstSeed, n, 3)));
+        // A little lift, so a burst opens upwards before it falls.
+        const float vx = std::cos(angle) * speed, vy = std::sin(angle) * speed - 0.35f * p.speed;
+        const float x = vx * travel, y = vy * travel + 0.5f * kGravity * t * t;
+        const float u = t / life;
+        const float fade = 1 - u * u * u;
+        const float size = p.size * (0.6f + 0.8f * unit(mix(p.burstSeed, n, 4))) * (1 - 0.35f * u) * k;
+        const Color& c = p.colors[mix(p.burstSeed, n, 5) % p.colors.size()];
+        const Texture& tex = (i % 3 == 2) ? dot : star;
+        if (!tex) continue;
+        SDL_SetTextureColorMod(tex.texture, byte(c.r), byte(c.g), byte(c.b));
+        SDL_SetTextureAlphaMod(tex.texture, byte(c.a * fade * alpha));
+        const SDL_FRect dst{cx + x * k - size / 2, cy + y * k - size / 2, size, size};
+        const double spin = (unit(mix(p.burstSeed, n, 6)) - 0.5) * 720.0 * t;
+        SDL_RenderCopyExF(sdl_, tex.texture, nullptr, &dst, spin, nullptr, SDL_FLIP_NONE);
+    }
+}
+
+std::string saveScreenshot(const World& world, const std::filesystem::path& assets, int width, int height,
+                           const std::string& file, Log& log) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return std::string("cannot make a picture: ") + SDL_GetError();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    if (!sdl) {
+        SDL_FreeSurface(surface);
+        return std::string("cannot draw: ") + SDL_GetError();
+    }
+    std::string error;
+    {
+        TextureCache cache(sdl, assets, log);
+        Renderer renderer(sdl, cache);
+        renderer.draw(world);
+        SDL_RenderFlush(sdl);
+        if (IMG_SavePNG(surface, file.c_str()) != 0) error = "cannot write " + file + ": " + IMG_GetError();
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return error;
+}
+
+}  // namespace pelita

@@ -1,0 +1,520 @@
+// The windowed front end: SDL's mouse, touch and key events reach the World as the same input
+// a replay gives; sounds follow the SoundPlayer rules on the mixer; the app holds its sounds
+// while away and quits cleanly.
+//
+// SDL runs on its dummy video and audio drivers here. Events are pushed into SDL's own queue
+// and read back with SDL_PollEvent, as the player reads them.
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/audio.h"
+#include "app/input_mapper.h"
+#include "app/player.h"
+#include "platform/replay.h"
+#include "platform/trace.h"
+#include "support.h"
+
+namespace pelita {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+class SdlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
+    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
+};
+
+// -------------------------------------------------------------------------------------------
+// Input
+
+/// One pointer event of a drag, in logical pixels.
+struct Step {
+    std::uint64_t frame;
+    enum Kind { Down, Move, Up } kind;
+    int pointer;  // 0: the mouse; 1, 2: fingers
+    Vec2 at;
+};
+
+/// Down at `frame`, six moves on the next frames (whole pixels, as a mouse reports), up after.
+void drag(std::vector<Step>& out, std::uint64_t frame, int pointer, Vec2 from, Vec2 to) {
+    out.push_back({frame, Step::Down, pointer, from});
+    for (int i = 1; i <= 6; ++i) {
+        const float t = static_cast<float>(i) / 6;
+        out.push_back({frame + static_cast<std::uint64_t>(i),
+                       Step::Move,
+                       pointer,
+                       {std::round(from.x + (to.x - from.x) * t), std::round(from.y + (to.y - from.y) * t)}});
+    }
+    out.push_back({frame + 7, Step::Up, pointer, to});
+}
+
+/// A board world with a trace, as the headless runtime makes it.
+struct TracedBoard {
+    explicit TracedBoard(const std::string& scene) {
+        library.attach(world);
+        world.random().seed(11);
+        world.loadScene(scene);
+    }
+    std::vector<json> lines() const {
+        std::vector<json> out;
+        std::istringstream in(text.str());
+        for (std::string l; std::getline(in, l);) out.push_back(json::parse(l));
+        return out;
+    }
+    World world{WorldConfig{test::assetsDir(), std::nullopt}};
+    SceneLibrary library{test::assetsDir()};
+    std::ostringstream text;
+    TraceWriter trace{world, text};
+};
+
+/// SDL's event for a step, for a window of `fit`'s size.
+SDL_Event sdlEvent(const Step& s, const CanvasFit& fit) {
+    SDL_Event e{};
+    const Vec2 px = fit.toOutput(s.at);
+    if (s.pointer == Input::kMouse) {
+        if (s.kind == Step::Move) {
+            e.type = SDL_MOUSEMOTION;
+            e.motion.x = static_cast<Sint32>(std::lround(px.x));
+            e.motion.y = static_cast<Sint32>(std::lround(px.y));
+        } else {
+            e.type = s.kind == Step::Down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<Sint32>(std::lround(px.x));
+            e.button.y = static_cast<Sint32>(std::lround(px.y));
+        }
+        return e;
+    }
+    e.type = s.kind == Step::Down ? SDL_FINGERDOWN : s.kind == Step::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+    e.tfinger.touchId = 3;
+    e.tfinger.fingerId = 9000 + s.pointer * 17;  // SDL's finger ids are not small numbers
+    e.tfinger.x = px.x / static_cast<float>(fit.width);
+    e.tfinger.y = px.y / static_cast<float>(fit.height);
+    return e;
+}
+
+SDL_Event resized(int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    return e;
+}
+
+using InputTest = SdlTest;
+
+// The same drags, once from a replay and once as SDL events through the mapper, leave the same
+// trace. The one difference: a finger's place comes as a fraction of the window, so positions
+// from touches agree to within a hundredth of a pixel rather than exactly. The window also
+// grows to 2560x1440 in the middle of the mouse drag, and the bear does not jump.
+TEST_F(InputTest, SdlEventsGiveTheSameTraceAsTheReplayIncludingTwoFingersAtOnce) {
+    std::vector<Step> steps;
+    drag(steps, 5, Input::kMouse, {1030, 560}, {250, 250});  // the bear, with the mouse
+    drag(steps, 20, 1, {250, 560}, {640, 250});              // the rabbit and the komodo
+    drag(steps, 20, 2, {640, 560}, {1030, 250});             // with two fingers together
+    std::stable_sort(steps.begin(), steps.end(), [](const Step& a, const Step& b) { return a.frame < b.frame; });
+
+    TracedBoard replayed("hewan2"), played("hewan2");
+    std::ostringstream lines;
+    for (const Step& s : steps)
+        lines << json{{"frame", s.frame},
+                      {"type", s.kind == Step::Down   ? "down"
+                               : s.kind == Step::Move ? "move"
+                                                      : "up"},
+                      {"pointer", s.pointer},
+                      {"at", {s.at.x, s.at.y}}}
+                     .dump()
+              << '\n';
+    std::istringstream in(lines.str());
+    std::vector<std::string> problems;
+    Replay replay = Replay::parse(in, problems);
+    ASSERT_TRUE(problems.empty());
+
+    InputMapper mapper(played.world);
+    mapper.setWindowSize(1280, 720);
+    CanvasFit window = CanvasFit::of(1280, 720);
+    const Ticks dt = secondsToTicks(1.0 / 60);
+    for (std::uint64_t f = 0; f < 40; ++f) {
+        replay.feed(replayed.world, f);
+        replayed.world.frame(dt);
+
+        if (f == 8) {
+            push(resized(2560, 1440));
+            window = CanvasFit::of(2560, 1440);
+        }
+        for (const Step& s : steps)
+            if (s.frame == f) push(sdlEvent(s, window));
+        for (SDL_Event e; SDL_PollEvent(&e);) mapper.handle(e);
+        played.world.frame(dt);
+    }
+
+    const auto want = replayed.lines(), got = played.lines();
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) {
+        json a = want[i], b = got[i];
+        if (a.contains("position") && b.contains("position")) {
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(a["position"][c].get<float>(), b["position"][c].get<float>(), 0.01) << a;
+            a.erase("position");
+            b.erase("position");
+        }
+        EXPECT_EQ(a, b) << "trace line " << i;
+    }
+    // And the drags did what they should: all three animals placed, the board finished.
+    const SceneObject feed = played.world.find("Board/feed_benar");
+    ASSERT_TRUE(feed.alive());
+    EXPECT_TRUE(feed.shown());
+    EXPECT_EQ(played.world.find("Board/beruang").position().xy(),
+              played.world.find("Board/beruangitem").position().xy());
+    EXPECT_EQ(mapper.fingers(), 0u);
+}
+
+TEST_F(InputTest, AReleaseOutsideTheWindowStillEndsTheDrag) {
+    for (int pointer : {Input::kMouse, 1}) {
+        SCOPED_TRACE(pointer == Input::kMouse ? "mouse" : "finger");
+        TracedBoard board("hewan2");
+        board.world.frame(0);
+        InputMapper mapper(board.world);
+        mapper.setWindowSize(1280, 720);
+        const CanvasFit window = CanvasFit::of(1280, 720);
+        const SceneObject bear = board.world.find("Board/beruang");
+        const Vec3 home = bear.position();
+        std::vector<Step> steps;
+        drag(steps, 0, pointer, home.xy(), {1300, 800});  // the last point is past the window's corner
+        for (const Step& s : steps) {
+            push(sdlEvent(s, window));
+            for (SDL_Event e; SDL_PollEvent(&e);) mapper.handle(e);
+            if (s.kind == Step::Move && s.at.x < 1280) {
+                board.world.frame(kTicksPerSecond / 60);
+                EXPECT_NE(bear.position(), home) << "the bear follows while it is dragged";
+            }
+        }
+        board.world.frame(kTicksPerSecond / 60);
+        EXPECT_EQ(bear.position(), home) << "dropped far from its slot, it went home";
+        EXPECT_FALSE(board.world.input().busy());
+    }
+}
+
+TEST_F(InputTest, MadeUpEventsRepeatsAndOtherButtonsAreNotInput) {
+    World world{WorldConfig{test::assetsDir(), std::nullopt}};
+    InputMapper mapper(world);
+    mapper.setWindowSize(1280, 720);
+    std::vector<std::pair<const char*, SDL_Event>> cases;
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.which = SDL_TOUCH_MOUSEID;
+    e.button.button = SDL_BUTTON_LEFT;
+    cases.emplace_back("mouse press made from a touch", e);
+    e = {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.which = SDL_TOUCH_MOUSEID;
+    cases.emplace_back("mouse motion made from a touch", e);
+    e = {};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = SDL_MOUSE_TOUCHID;
+    cases.emplace_back("touch made from the mouse", e);
+    e = {};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    cases.emplace_back("right button", e);
+    e = {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_SPACE;
+    e.key.repeat = 1;
+    cases.emplace_back("space bar held down", e);
+    e = {};
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.touchId = 3;
+    e.tfinger.fingerId = 1234;
+    cases.emplace_back("a finger that never went down", e);
+    for (const auto& [what, event] : cases) {
+        EXPECT_FALSE(mapper.handle(event)) << what;
+        EXPECT_FALSE(world.input().pending()) << what;
+    }
+}
+
+TEST_F(InputTest, KeysBecomeTheGamesKeysOnceEach) {
+    struct Case {
+        SDL_Keycode sym;
+        Key key;
+    };
+    for (const Case& c : {Case{SDLK_SPACE, Key::Space}, Case{SDLK_ESCAPE, Key::Back}, Case{SDLK_AC_BACK, Key::Back}}) {
+        World world{WorldConfig{test::assetsDir(), std::nullopt}};
+        InputMapper mapper(world);
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = c.sym;
+        EXPECT_TRUE(mapper.handle(e));
+        world.frame(0);
+        EXPECT_TRUE(world.input().keyDown(c.key)) << SDL_GetKeyName(c.sym);
+        world.frame(1000);
+        EXPECT_FALSE(world.input().keyDown(c.key)) << "only in the frame it went down";
+    }
+}
+
+// What the loop asks before it sleeps: does anything move, and when is the next routine due.
+TEST(IdleTest, ABoardAtRestOnlyWaitsForItsRoutineAndABurstKeepsItDrawing) {
+    TracedBoard board("hewan1");  // Manager hides its opening object after 4 s
+    board.world.frame(0);
+    EXPECT_FALSE(board.world.moving());
+    ASSERT_TRUE(board.world.nextWakeTicks().has_value());
+    EXPECT_EQ(*board.world.nextWakeTicks(), secondsToTicks(4.0));
+
+    // A finger on the board keeps frames coming until it lets go.
+    board.world.input().pointerDown(1, {10, 10});
+    EXPECT_TRUE(board.world.moving());
+    board.world.frame(1000);
+    EXPECT_TRUE(board.world.moving());
+    board.world.input().pointerUp(1, {10, 10});
+    board.world.frame(1000);
+    EXPECT_FALSE(board.world.moving());
+
+    // A burst moves for its lifetime; one under a hidden parent does not count.
+    const SceneObject burst = board.world.find("Board/partikel4");
+    burst.show();
+    EXPECT_TRUE(board.world.moving());
+    board.world.find("Board").hide();
+    EXPECT_FALSE(board.world.moving());
+    board.world.find("Board").show();
+    board.world.frame(secondsToTicks(1.5));
+    EXPECT_FALSE(board.world.moving()) << "the burst is over";
+    board.world.frame(secondsToTicks(3.0));
+    EXPECT_FALSE(board.world.nextWakeTicks().has_value()) << "the routine has run";
+}
+
+// -------------------------------------------------------------------------------------------
+// Sound
+
+class AudioTest : public SdlTest {
+protected:
+    void SetUp() override {
+        SdlTest::SetUp();
+        h.build(json::parse(R"({"objects": [
+            {"name": "musik", "sound": {"clip": "sounds/music.ogg", "loop": true}},
+            {"name": "tetap", "sound": {"clip": "sounds/music.ogg", "loop": true, "volume": 0.5}},
+            {"name": "tombol", "sound": [{"clip": "sounds/click.ogg"}, {"clip": "sounds/hover.ogg"}],
+             "children": [{"name": "anak", "sound": {"clip": "sounds/music.ogg", "loop": true}}]}
+        ]})"));
+        h.frames(1);
+        music = h.world.find("musik");
+        keeper = h.world.find("tetap");
+        button = h.world.find("tombol");
+        child = h.world.find("tombol/anak");
+    }
+    bool playing(const SceneObject& o, int player = 0) const { return audio->playing(o.id(), player); }
+
+    test::Harness h;
+    std::unique_ptr<Audio> audio = std::make_unique<Audio>(h.world, test::assetsDir());
+    SceneObject music, keeper, button, child;
+};
+
+TEST_F(AudioTest, APlayRestartsOnThePlayersChannelAndAOneShotLeavesItAlone) {
+    ASSERT_TRUE(audio->open());
+    music.soundPlayer().play();
+    const int channel = audio->channelOf(music.id(), 0);
+    ASSERT_GE(channel, 0);
+    EXPECT_TRUE(playing(music));
+    music.soundPlayer().play();
+    EXPECT_EQ(audio->channelOf(music.id(), 0), channel) << "a replay stays on its channel";
+    EXPECT_EQ(audio->soundingChannels(), 1);
+
+    music.soundPlayer().playOneShot(SoundClip(h.world.assets().clip("sounds/fanfare.ogg")));
+    EXPECT_EQ(audio->soundingChannels(), 2) << "the one-shot sounds on a channel of its own";
+    EXPECT_TRUE(playing(music));
+    EXPECT_EQ(audio->channelOf(music.id(), 0), channel);
+
+    // Two players on one object have a channel each.
+    button.soundPlayer(0).play();
+    button.soundPlayer(1).play();
+    EXPECT_NE(audio->channelOf(button.id(), 0), audio->channelOf(button.id(), 1));
+
+    music.soundPlayer().stop();
+    EXPECT_FALSE(playing(music));
+    keeper.soundPlayer().play();
+    keeper.soundPlayer().setClip(SoundClip(h.world.assets().clip("sounds/chime.ogg")));
+    EXPECT_FALSE(playing(keeper)) << "a new clip stops the old one";
+}
+
+TEST_F(AudioTest, VolumeIsThePlayersAndPauseHoldsEveryChannel) {
+    ASSERT_TRUE(audio->open());
+    keeper.soundPlayer().play();
+    const int channel = audio->channelOf(keeper.id(), 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), MIX_MAX_VOLUME / 2);
+    audio->pause();
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    audio->resume();
+    EXPECT_EQ(Mix_Paused(channel), 0);
+    EXPECT_TRUE(playing(keeper));
+}
+
+TEST_F(AudioTest, EndedObjectsFallSilentWhileSurvivorsPlayOn) {
+    ASSERT_TRUE(audio->open());
+    for (const SceneObject& o : {music, keeper, child}) o.soundPlayer().play();
+    button.soundPlayer().playOneShot(SoundClip(h.world.assets().clip("sounds/music.ogg")));
+    EXPECT_EQ(audio->soundingChannels(), 4);
+
+    button.destroy();  // its child's clip and its own one-shot end with it
+    EXPECT_EQ(audio->soundingChannels(), 2);
+
+    keeper.surviveSceneLoads();
+    h.world.setSceneBuilder([](const std::string&) { return [](World& w) { w.createObject("kosong"); }; });
+    h.world.loadScene("lain");
+    h.frames(1);
+    EXPECT_FALSE(music.alive());
+    EXPECT_EQ(audio->soundingChannels(), 1);
+    EXPECT_TRUE(playing(keeper)) << "the survivor plays across the load";
+}
+
+TEST_F(AudioTest, SoundsPlayedBeforeTheDeviceOpensStartWhenItDoes) {
+    music.soundPlayer().play();
+    EXPECT_FALSE(playing(music));
+    ASSERT_TRUE(audio->open());
+    EXPECT_TRUE(playing(music));
+}
+
+TEST_F(AudioTest, WithoutADeviceTheGameGoesOnSilently) {
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    const bool opened = audio->open();
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_FALSE(opened);
+    EXPECT_FALSE(audio->open()) << "no second try, no second log line";
+    music.soundPlayer().play();
+    button.soundPlayer().playOneShot(SoundClip(h.world.assets().clip("sounds/click.ogg")));
+    h.frames(2);
+    EXPECT_FALSE(playing(music));
+    int lines = 0;
+    for (const auto& l : h.log()) lines += l.rfind("sound is off", 0) == 0;
+    EXPECT_EQ(lines, 1);
+}
+
+// -------------------------------------------------------------------------------------------
+// The player
+
+class PlayerTest : public SdlTest {
+protected:
+    Options options() const {
+        Options o;
+        o.scene = "hewan2";
+        o.sceneGiven = true;
+        o.dataDir = (fs::path(::testing::TempDir()) / "pelita-player-data").string();
+        return o;
+    }
+    static SDL_Event windowEvent(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+    static SDL_Event appEvent(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        return e;
+    }
+    std::ostringstream err;
+};
+
+TEST_F(PlayerTest, RunsTheFirstSceneAndQuitsAfterItsFrames) {
+    Player player(options(), Player::Setup{test::assetsDir().string(), 3}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    EXPECT_EQ(player.run(), 0);
+    EXPECT_EQ(player.framesPresented(), 3u);
+    EXPECT_EQ(player.world().sceneName(), "hewan2");
+    EXPECT_TRUE(player.audio().isOpen()) << "sound opens after the first picture";
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PlayerTest, GoingAwayHoldsTheSoundsAndComingBackLetsThemGo) {
+    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    const SceneObject end = player.world().find("Board/endSound");
+    end.soundPlayer().setLoop(true);
+    end.soundPlayer().play();
+    const int channel = player.audio().channelOf(end.id(), 0);
+    ASSERT_GE(channel, 0);
+    struct Case {
+        const char* what;
+        SDL_Event away, back;
+    };
+    const Case cases[] = {
+        {"minimised", windowEvent(SDL_WINDOWEVENT_MINIMIZED), windowEvent(SDL_WINDOWEVENT_RESTORED)},
+        {"hidden", windowEvent(SDL_WINDOWEVENT_HIDDEN), windowEvent(SDL_WINDOWEVENT_SHOWN)},
+        {"background", appEvent(SDL_APP_WILLENTERBACKGROUND), appEvent(SDL_APP_DIDENTERFOREGROUND)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.handle(c.away);
+        EXPECT_TRUE(player.suspended());
+        EXPECT_EQ(Mix_Paused(channel), 1);
+        player.handle(c.back);
+        EXPECT_FALSE(player.suspended());
+        EXPECT_EQ(Mix_Paused(channel), 0);
+    }
+    // Another window in front is not going away: the music plays on.
+    player.handle(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+    EXPECT_FALSE(player.suspended());
+    EXPECT_EQ(Mix_Paused(channel), 0);
+    // Two reasons to be away: back only when both are over.
+    player.handle(windowEvent(SDL_WINDOWEVENT_HIDDEN));
+    player.handle(windowEvent(SDL_WINDOWEVENT_MINIMIZED));
+    player.handle(windowEvent(SDL_WINDOWEVENT_RESTORED));
+    EXPECT_TRUE(player.suspended());
+    EXPECT_EQ(Mix_Paused(channel), 1);
+    player.handle(windowEvent(SDL_WINDOWEVENT_SHOWN));
+    EXPECT_EQ(Mix_Paused(channel), 0);
+
+    EXPECT_TRUE(player.running());
+    player.handle(appEvent(SDL_QUIT));
+    EXPECT_FALSE(player.running());
+}
+
+TEST_F(PlayerTest, AResizeKeepsTheDraggedTileUnderTheFinger) {
+    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    const SceneObject bear = player.world().find("Board/beruang");
+    CanvasFit window = CanvasFit::of(1280, 720);
+    std::vector<Step> steps;
+    drag(steps, 0, 1, bear.position().xy(), {600, 400});
+    for (std::size_t i = 0; i < steps.size() - 1; ++i) player.handle(sdlEvent(steps[i], window));
+    player.frame(1000);
+    EXPECT_NEAR(bear.position().x, 600, 0.01);
+    EXPECT_NEAR(bear.position().y, 400, 0.01);
+    // The window turns into a tall phone; the finger has not moved on the canvas.
+    player.handle(resized(720, 1280));
+    window = CanvasFit::of(720, 1280);
+    player.handle(sdlEvent({0, Step::Move, 1, {610, 400}}, window));
+    player.frame(1000);
+    EXPECT_NEAR(bear.position().x, 610, 0.01);
+    EXPECT_NEAR(bear.position().y, 400, 0.01);
+}
+
+TEST_F(PlayerTest, TheFirstSceneIsTheOneAskedForElseTheSplashElseTheFirstBoard) {
+    const fs::path withSplash = fs::path(::testing::TempDir()) / "pelita-assets-splash";
+    fs::create_directories(withSplash / "scenes");
+    std::ofstream(withSplash / "scenes" / "splash.json") << "{}";
+    Options asked;
+    asked.scene = "menu";
+    asked.sceneGiven = true;
+    EXPECT_EQ(Player::firstScene(asked, withSplash.string()), "menu");
+    EXPECT_EQ(Player::firstScene(Options{}, withSplash.string()), "splash");
+    EXPECT_EQ(Player::firstScene(Options{}, (fs::path(::testing::TempDir()) / "pelita-no-assets").string()), "hewan1");
+}
+
+}  // namespace
+}  // namespace pelita
