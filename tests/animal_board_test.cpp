@@ -12,7 +12,8 @@ namespace {
 
 using test::Harness;
 
-const std::vector<std::string> kAnimalBoards = {"Manager", "tigga33", "empa44", "limaa", "enamm", "tujuahh", "delapannn"};
+const std::vector<std::string> kAnimalBoards = {"Manager", "tigga33", "empa44",   "limaa",
+                                                "enamm",   "tujuahh", "delapannn"};
 
 /// An animal board built in code: the animals at the bottom, their slots at the top.
 class AnimalBoardTest : public ::testing::TestWithParam<std::string> {
@@ -42,7 +43,8 @@ protected:
         w("beruangitem", test::obj(bearSlot));
         w("kelinciitem", test::obj(rabbitSlot));
         w("komodoitem", test::obj(komodoSlot));
-        for (int i = 0; i < 4; ++i) w(("partikel" + std::to_string(i + 1)).c_str(), test::obj(particles[static_cast<std::size_t>(i)]));
+        for (int i = 0; i < 4; ++i)
+            w(("partikel" + std::to_string(i + 1)).c_str(), test::obj(particles[static_cast<std::size_t>(i)]));
         if (GetParam() == "Manager") w("awal", test::obj(awal));
         w("endSound", test::obj(end));
         w("source", test::obj(src));
@@ -138,12 +140,11 @@ TEST_P(PieceTest, SnapDistanceIsStrictlyLessThanFifty) {
     };
     // The slot stands at (200, 200, 0).
     const Case cases[] = {
-        {{250, 200, 0}, false},       // exactly 50 does not snap
-        {{249.99f, 200, 0}, true},    // 49.99 does
-        {{230, 240, 0}, false},       // 3-4-5: exactly 50 again
-        {{200, 200, 50}, false},      // z counts
-        {{200, 200, 49.9f}, true},
-        {{200, 550, 0}, false},       // released where it started
+        {{250, 200, 0}, false},                             // exactly 50 does not snap
+        {{249.99f, 200, 0}, true},                          // 49.99 does
+        {{230, 240, 0}, false},                             // 3-4-5: exactly 50 again
+        {{200, 200, 50}, false},                            // z counts
+        {{200, 200, 49.9f}, true}, {{200, 550, 0}, false},  // released where it started
     };
     for (const Case& c : cases) {
         releaseAt(bear, c.at);

@@ -27,8 +27,8 @@ constexpr Ticks kStep = kTicksPerSecond / 10;
 /// pictures: the template's own ("blank") and the card back the controller is given ("back").
 fs::path makeAssets(int pictures) {
     static int made = 0;
-    const fs::path dir = fs::temp_directory_path() /
-                         ("pelita-pairs-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
+    const fs::path dir =
+        fs::temp_directory_path() / ("pelita-pairs-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
     fs::remove_all(dir);
     fs::create_directories(dir / "pictures" / "binatang");
     fs::create_directories(dir / "pictures" / "ui");

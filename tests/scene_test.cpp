@@ -32,7 +32,8 @@ TEST(SceneCheck, ShippedScenesAreClean) {
 TEST(SceneCheck, AMisspelledFieldNamesTheFileAndTheField) {
     SceneLibrary library(test::assetsDir());
     const SceneReport report = library.checkFile(test::fixturesDir() / "misspelled-field.json");
-    EXPECT_TRUE(mentions(report, "misspelled-field.json", "fields.feed_benr: unknown field 'feed_benr' of script 'tigga33'"));
+    EXPECT_TRUE(
+        mentions(report, "misspelled-field.json", "fields.feed_benr: unknown field 'feed_benr' of script 'tigga33'"));
     EXPECT_TRUE(mentions(report, "misspelled-field.json", "field 'feed_benar' is not wired"));
     EXPECT_EQ(report.problems.size(), 2u);
 }
@@ -61,7 +62,8 @@ TEST(SceneCheck, CommandFailsOnTheFixtureAndPassesOnTheShippedScenes) {
     EXPECT_EQ(std::system((bin + " check --assets " + assets + " > /dev/null").c_str()), 0);
     const std::string out = (std::filesystem::temp_directory_path() / "pelita-check.txt").string();
     const int rc = std::system((bin + " check --assets " + assets + " " +
-                                (test::fixturesDir() / "misspelled-field.json").string() + " > " + out).c_str());
+                                (test::fixturesDir() / "misspelled-field.json").string() + " > " + out)
+                                   .c_str());
     EXPECT_NE(rc, 0);
     std::ifstream in(out);
     const std::string text((std::istreambuf_iterator<char>(in)), {});
@@ -126,7 +128,8 @@ int count(const std::vector<json>& trace, const std::string& event, const std::s
 class AnimalSceneReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
-    const auto trace = replayScene(GetParam(), (std::filesystem::path(PELITA_TEST_DIR) / "replays" / "hewan.jsonl").string(), 90);
+    const auto trace =
+        replayScene(GetParam(), (std::filesystem::path(PELITA_TEST_DIR) / "replays" / "hewan.jsonl").string(), 90);
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);

@@ -65,7 +65,8 @@ const ScriptRegistration reg([](ScriptRegistry& r) {
             .handler("Say", &Probe::Say)
             .handler("Flag", &Probe::Flag);
     });
-    r.add<Broken>("Broken", [](ScriptType<Broken>& t) { t.field("awal", &Broken::awal).field("correct", &Broken::correct); });
+    r.add<Broken>("Broken",
+                  [](ScriptType<Broken>& t) { t.field("awal", &Broken::awal).field("correct", &Broken::correct); });
 });
 
 class WorldTest : public ::testing::Test {
@@ -88,8 +89,8 @@ TEST_F(WorldTest, EveryOnLoadOfASceneRunsBeforeAnyStartThenFramesFollow) {
     });
     h.world.loadScene("two");
     h.frames(2);
-    const std::vector<std::string> expected = {"A.onLoad", "B.onLoad", "A.start", "A.routine 0", "B.start",
-                                               "B.routine 0", "A.update", "B.update", "A.update", "B.update"};
+    const std::vector<std::string> expected = {"A.onLoad",    "B.onLoad", "A.start",  "A.routine 0", "B.start",
+                                               "B.routine 0", "A.update", "B.update", "A.update",    "B.update"};
     EXPECT_EQ(journal(), expected);
 }
 
@@ -157,7 +158,8 @@ TEST_F(WorldTest, RepeatedFailuresFoldInTheLog) {
     h.frames(50);
     h.world.log().flush();
     const auto lines = h.log();
-    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Broken.update: index 0 of 'correct' is out of range (0 items)"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Broken.update: index 0 of 'correct' is out of range (0 items)"),
+              1);
     EXPECT_TRUE(h.logged("... repeated 49 times"));
 }
 
@@ -283,8 +285,8 @@ TEST_F(WorldTest, InputDragsClicksPressesAndTwoFingersAtOnce) {
     std::vector<std::string> events;
     for (const auto& j : journal())
         if (j.find("update") == std::string::npos && j.find("routine") == std::string::npos) events.push_back(j);
-    const std::vector<std::string> expected = {"P.Say dragA",   "P.Say dragB",   "P.Say dropB",   "P.Say dropA",
-                                               "P.Flag true",   "C.pointerDown", "C.pointerUp"};
+    const std::vector<std::string> expected = {"P.Say dragA", "P.Say dragB",   "P.Say dropB", "P.Say dropA",
+                                               "P.Flag true", "C.pointerDown", "C.pointerUp"};
     EXPECT_EQ(events, expected);
     EXPECT_EQ(h.world.selectedObject(), h.world.find("ok"));
 }

@@ -50,10 +50,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(o.scene)) return std::nullopt;
             o.sceneGiven = true;
         } else if (a == "--frames") {
-            if (!value(v) || !number(v, o.frames)) return error = error.empty() ? "--frames needs a whole number" : error, std::nullopt;
+            if (!value(v) || !number(v, o.frames))
+                return error = error.empty() ? "--frames needs a whole number" : error, std::nullopt;
             o.framesGiven = true;
         } else if (a == "--fps") {
-            if (!value(v) || !number(v, o.fps) || o.fps <= 0) return error = "--fps needs a positive whole number", std::nullopt;
+            if (!value(v) || !number(v, o.fps) || o.fps <= 0)
+                return error = "--fps needs a positive whole number", std::nullopt;
         } else if (a == "--seed") {
             std::uint32_t s = 0;
             if (!value(v) || !number(v, s)) return error = "--seed needs a whole number", std::nullopt;

@@ -17,10 +17,10 @@ struct Options {
     int fps = 60;
     std::optional<std::uint32_t> seed;
     std::string replay, trace, screenshot;
-    std::string assets;    // empty: found next to the program
-    std::string dataDir;   // empty: the player's data folder (the headless runtime keeps it in memory)
+    std::string assets;   // empty: found next to the program
+    std::string dataDir;  // empty: the player's data folder (the headless runtime keeps it in memory)
     int width = 1280, height = 720;
-    bool strict = false;   // headless: exit 1 when the log has error lines
+    bool strict = false;  // headless: exit 1 when the log has error lines
     std::vector<std::string> checkFiles;
 };
 

@@ -18,9 +18,7 @@ GameController::GameController() {
     btns.setLabel("btns");
 }
 
-void GameController::onLoad() {
-    puzzles.items() = assets().pictureFolder(kPictureFolder);
-}
+void GameController::onLoad() { puzzles.items() = assets().pictureFolder(kPictureFolder); }
 
 void GameController::start() {
     GetButtons();

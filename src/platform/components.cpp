@@ -75,8 +75,7 @@ UiImage UiButton::image() const {
 }
 
 void UiButton::addListener(Script& owner, const char* name, std::function<void()> call) const {
-    need(data().button, *this, "UiButton")
-        .listeners.push_back({owner.self().id(), &owner, name, std::move(call)});
+    need(data().button, *this, "UiButton").listeners.push_back({owner.self().id(), &owner, name, std::move(call)});
 }
 
 int UiButton::listenerCount() const {

@@ -4,23 +4,40 @@ namespace pelita {
 
 const char* fieldKindName(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Object: return "object path";
-        case FieldKind::ObjectList: return "list of object paths";
-        case FieldKind::Player: return "object path of a SoundPlayer";
-        case FieldKind::Clip: return "sound asset path";
-        case FieldKind::ClipList: return "list of sound asset paths";
-        case FieldKind::Image: return "picture asset path";
-        case FieldKind::ImageList: return "list of picture asset paths";
-        case FieldKind::Button: return "object path of a UiButton";
-        case FieldKind::UiImageField: return "object path of a UiImage";
-        case FieldKind::Text: return "object path of a UiText";
-        case FieldKind::TextureView: return "object path of a UiTextureView";
-        case FieldKind::Video: return "object path of a VideoPlayback";
-        case FieldKind::Animation: return "object path of an AnimationController";
-        case FieldKind::String: return "string";
-        case FieldKind::Bool: return "boolean";
-        case FieldKind::Int: return "integer";
-        case FieldKind::Float: return "number";
+        case FieldKind::Object:
+            return "object path";
+        case FieldKind::ObjectList:
+            return "list of object paths";
+        case FieldKind::Player:
+            return "object path of a SoundPlayer";
+        case FieldKind::Clip:
+            return "sound asset path";
+        case FieldKind::ClipList:
+            return "list of sound asset paths";
+        case FieldKind::Image:
+            return "picture asset path";
+        case FieldKind::ImageList:
+            return "list of picture asset paths";
+        case FieldKind::Button:
+            return "object path of a UiButton";
+        case FieldKind::UiImageField:
+            return "object path of a UiImage";
+        case FieldKind::Text:
+            return "object path of a UiText";
+        case FieldKind::TextureView:
+            return "object path of a UiTextureView";
+        case FieldKind::Video:
+            return "object path of a VideoPlayback";
+        case FieldKind::Animation:
+            return "object path of an AnimationController";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Bool:
+            return "boolean";
+        case FieldKind::Int:
+            return "integer";
+        case FieldKind::Float:
+            return "number";
     }
     return "value";
 }

@@ -19,8 +19,23 @@ namespace pelita {
 
 /// What a scene-wired field holds, as the scene data can give it.
 enum class FieldKind {
-    Object, ObjectList, Player, Clip, ClipList, Image, ImageList, Button, UiImageField, Text,
-    TextureView, Video, Animation, String, Bool, Int, Float
+    Object,
+    ObjectList,
+    Player,
+    Clip,
+    ClipList,
+    Image,
+    ImageList,
+    Button,
+    UiImageField,
+    Text,
+    TextureView,
+    Video,
+    Animation,
+    String,
+    Bool,
+    Int,
+    Float
 };
 const char* fieldKindName(FieldKind kind);
 
@@ -54,12 +69,15 @@ struct ScriptInfo {
 namespace detail {
 template <class T>
 struct FieldTraits;
-#define PELITA_FIELD_TRAIT(Type, Kind, member)                                                 \
-    template <>                                                                                \
-    struct FieldTraits<Type> {                                                                 \
-        static constexpr FieldKind kind = FieldKind::Kind;                                     \
-        static void assign(Type& f, const WireValue& v, const char* name) { f = member; f.setLabel(name); } \
-        static void label(Type& f, const char* name) { f.setLabel(name); }                      \
+#define PELITA_FIELD_TRAIT(Type, Kind, member)                              \
+    template <>                                                             \
+    struct FieldTraits<Type> {                                              \
+        static constexpr FieldKind kind = FieldKind::Kind;                  \
+        static void assign(Type& f, const WireValue& v, const char* name) { \
+            f = member;                                                     \
+            f.setLabel(name);                                               \
+        }                                                                   \
+        static void label(Type& f, const char* name) { f.setLabel(name); }  \
     };
 PELITA_FIELD_TRAIT(SceneObject, Object, v.object)
 PELITA_FIELD_TRAIT(SoundClip, Clip, v.clip)
@@ -134,37 +152,33 @@ public:
 
     /// A wired field; the member may belong to a base class shared by several boards.
     template <class T, class B>
-        requires std::is_base_of_v<B, S>
-    ScriptType& field(const char* name, T B::*member) {
+    requires std::is_base_of_v<B, S> ScriptType& field(const char* name, T B::*member) {
         using Traits = detail::FieldTraits<T>;
-        info_.fields.push_back(FieldInfo{
-            name, Traits::kind,
-            [member, name](Script& s, const WireValue& v) {
-                Traits::assign(static_cast<B&>(static_cast<S&>(s)).*member, v, name);
-            },
-            [member, name](Script& s) { Traits::label(static_cast<B&>(static_cast<S&>(s)).*member, name); }});
+        info_.fields.push_back(
+            FieldInfo{name, Traits::kind,
+                      [member, name](Script& s, const WireValue& v) {
+                          Traits::assign(static_cast<B&>(static_cast<S&>(s)).*member, v, name);
+                      },
+                      [member, name](Script& s) { Traits::label(static_cast<B&>(static_cast<S&>(s)).*member, name); }});
         return *this;
     }
 
     template <class B>
-        requires std::is_base_of_v<B, S>
-    ScriptType& handler(const char* name, void (B::*fn)()) {
+    requires std::is_base_of_v<B, S> ScriptType& handler(const char* name, void (B::*fn)()) {
         info_.handlers[name] = {name, ArgKind::None, [fn](Script& s, bool, const std::string&) {
                                     (static_cast<B&>(static_cast<S&>(s)).*fn)();
                                 }};
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, S>
-    ScriptType& handler(const char* name, void (B::*fn)(bool)) {
+    requires std::is_base_of_v<B, S> ScriptType& handler(const char* name, void (B::*fn)(bool)) {
         info_.handlers[name] = {name, ArgKind::Bool, [fn](Script& s, bool b, const std::string&) {
                                     (static_cast<B&>(static_cast<S&>(s)).*fn)(b);
                                 }};
         return *this;
     }
     template <class B>
-        requires std::is_base_of_v<B, S>
-    ScriptType& handler(const char* name, void (B::*fn)(const std::string&)) {
+    requires std::is_base_of_v<B, S> ScriptType& handler(const char* name, void (B::*fn)(const std::string&)) {
         info_.handlers[name] = {name, ArgKind::String, [fn](Script& s, bool, const std::string& t) {
                                     (static_cast<B&>(static_cast<S&>(s)).*fn)(t);
                                 }};

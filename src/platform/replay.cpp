@@ -67,8 +67,9 @@ Replay Replay::parse(std::istream& in, std::vector<std::string>& errors) {
         j["line"] = number;
         r.actions_.push_back(std::move(j));
     }
-    std::stable_sort(r.actions_.begin(), r.actions_.end(),
-                     [](const json& a, const json& b) { return a["frame"].get<std::uint64_t>() < b["frame"].get<std::uint64_t>(); });
+    std::stable_sort(r.actions_.begin(), r.actions_.end(), [](const json& a, const json& b) {
+        return a["frame"].get<std::uint64_t>() < b["frame"].get<std::uint64_t>();
+    });
     return r;
 }
 
@@ -92,7 +93,8 @@ void Replay::feed(World& world, std::uint64_t frame) {
         Vec2 pos{};
         if (a.contains("at")) {
             if (!positionOf(world, a["at"], pos)) {
-                world.log().error("replay line " + std::to_string(a["line"].get<int>()) + ": no object at '" + a["at"].dump() + "'");
+                world.log().error("replay line " + std::to_string(a["line"].get<int>()) + ": no object at '" +
+                                  a["at"].dump() + "'");
                 continue;
             }
         } else if (a.contains("x")) {
@@ -117,8 +119,11 @@ void Replay::feed(World& world, std::uint64_t frame) {
             steps_.push_back({at, "down", pointer, from, Key::Other});
             for (int i = 1; i <= steps; ++i) {
                 const float t = static_cast<float>(i) / static_cast<float>(steps);
-                steps_.push_back({at + static_cast<std::uint64_t>(i), "move", pointer,
-                                  {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t}, Key::Other});
+                steps_.push_back({at + static_cast<std::uint64_t>(i),
+                                  "move",
+                                  pointer,
+                                  {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t},
+                                  Key::Other});
             }
             steps_.push_back({at + static_cast<std::uint64_t>(steps) + 1, "up", pointer, to, Key::Other});
         } else {
@@ -130,10 +135,14 @@ void Replay::feed(World& world, std::uint64_t frame) {
     for (const Step& s : steps_) {
         if (s.frame > frame) break;
         ++used;
-        if (s.type == "down") world.input().pointerDown(s.pointer, s.at);
-        else if (s.type == "move") world.input().pointerMove(s.pointer, s.at);
-        else if (s.type == "up") world.input().pointerUp(s.pointer, s.at);
-        else if (s.type == "key") world.input().pressKey(s.key);
+        if (s.type == "down")
+            world.input().pointerDown(s.pointer, s.at);
+        else if (s.type == "move")
+            world.input().pointerMove(s.pointer, s.at);
+        else if (s.type == "up")
+            world.input().pointerUp(s.pointer, s.at);
+        else if (s.type == "key")
+            world.input().pressKey(s.key);
     }
     steps_.erase(steps_.begin(), steps_.begin() + static_cast<std::ptrdiff_t>(used));
 }

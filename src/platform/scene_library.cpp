@@ -53,7 +53,8 @@ json substitute(const json& node, const json& params, const std::string& file, c
     }
     if (node.is_array()) {
         json out = json::array();
-        for (std::size_t i = 0; i < node.size(); ++i) out.push_back(substitute(node[i], params, file, at(where, i), report));
+        for (std::size_t i = 0; i < node.size(); ++i)
+            out.push_back(substitute(node[i], params, file, at(where, i), report));
         return out;
     }
     if (node.is_object()) {
@@ -99,8 +100,8 @@ struct Reader {
     bool vec(const json& v, const std::string& where, float* out, std::size_t min, std::size_t max) const {
         if (!v.is_array() || v.size() < min || v.size() > max ||
             !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
-            problem(where, "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
-                               " numbers");
+            problem(where, "expected a list of " + std::to_string(min) +
+                               (min == max ? "" : " to " + std::to_string(max)) + " numbers");
             return false;
         }
         for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
@@ -111,7 +112,9 @@ struct Reader {
             const std::string s = v.get<std::string>();
             if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                 s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
-                auto byte = [&](std::size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
+                auto byte = [&](std::size_t i) {
+                    return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f;
+                };
                 out = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.0f};
                 return true;
             }
@@ -166,9 +169,9 @@ private:
             return;
         }
         read_.knownKeys(spec, where,
-                        {"name", "active", "position", "size", "scale", "tag", "blocksInput", "collider", "image",
-                         "text", "button", "sound", "video", "textureView", "particles", "grid", "animation",
-                         "scripts", "events", "children", "comment"});
+                        {"name",      "active", "position",  "size",    "scale",  "tag",      "blocksInput",
+                         "collider",  "image",  "text",      "button",  "sound",  "video",    "textureView",
+                         "particles", "grid",   "animation", "scripts", "events", "children", "comment"});
         std::string name;
         if (!spec.contains("name") || !read_.string(spec["name"], at(where, "name"), name)) {
             if (!spec.contains("name")) read_.problem(where, "an object needs a \"name\"");
@@ -189,14 +192,16 @@ private:
         }
         if (auto it = spec.find("scale"); it != spec.end()) read_.number(*it, at(w, "scale"), d.scale);
         if (auto it = spec.find("tag"); it != spec.end()) read_.string(*it, at(w, "tag"), d.tag);
-        if (auto it = spec.find("blocksInput"); it != spec.end()) read_.boolean(*it, at(w, "blocksInput"), d.blocksInput);
+        if (auto it = spec.find("blocksInput"); it != spec.end())
+            read_.boolean(*it, at(w, "blocksInput"), d.blocksInput);
         if (auto it = spec.find("collider"); it != spec.end()) read_.boolean(*it, at(w, "collider"), d.collider);
         if (auto it = spec.find("image"); it != spec.end()) image(d, *it, at(w, "image"));
         if (auto it = spec.find("text"); it != spec.end()) text(d, *it, at(w, "text"));
         if (auto it = spec.find("button"); it != spec.end()) button(d, *it, at(w, "button"));
         if (auto it = spec.find("sound"); it != spec.end()) sounds(d, *it, at(w, "sound"));
         if (auto it = spec.find("video"); it != spec.end()) video(d, *it, at(w, "video"));
-        if (auto it = spec.find("textureView"); it != spec.end()) read_.boolean(*it, at(w, "textureView"), d.textureView);
+        if (auto it = spec.find("textureView"); it != spec.end())
+            read_.boolean(*it, at(w, "textureView"), d.textureView);
         if (auto it = spec.find("particles"); it != spec.end()) particles(d, *it, at(w, "particles"));
         if (auto it = spec.find("grid"); it != spec.end()) grid(d, *it, at(w, "grid"));
         if (auto it = spec.find("animation"); it != spec.end()) animation(d, *it, at(w, "animation"));
@@ -230,7 +235,8 @@ private:
             if (v.contains("picture")) im.picture = picture(v["picture"], at(where, "picture"));
             if (v.contains("color")) read_.colour(v["color"], at(where, "color"), im.color);
             if (v.contains("alpha")) read_.number(v["alpha"], at(where, "alpha"), im.alpha);
-            if (v.contains("preserveAspect")) read_.boolean(v["preserveAspect"], at(where, "preserveAspect"), im.preserveAspect);
+            if (v.contains("preserveAspect"))
+                read_.boolean(v["preserveAspect"], at(where, "preserveAspect"), im.preserveAspect);
         } else {
             read_.problem(where, "expected a picture path or an object");
         }
@@ -296,7 +302,8 @@ private:
         } else {
             read_.knownKeys(v, where, {"video", "playOnCreate", "prepareSeconds"});
             if (v.contains("video")) read_.string(v["video"], at(where, "video"), vd.video);
-            if (v.contains("playOnCreate")) read_.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
+            if (v.contains("playOnCreate"))
+                read_.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
             float secs = static_cast<float>(vd.prepareSeconds);
             if (v.contains("prepareSeconds") && read_.number(v["prepareSeconds"], at(where, "prepareSeconds"), secs))
                 vd.prepareSeconds = secs;
@@ -386,7 +393,8 @@ private:
                 if (t.contains("from")) read_.string(t["from"], at(w, "from"), tr.from);
                 if (t.contains("trigger")) read_.string(t["trigger"], at(w, "trigger"), tr.trigger);
                 if (t.contains("to")) read_.string(t["to"], at(w, "to"), tr.to);
-                const bool known = std::any_of(a.states.begin(), a.states.end(), [&](const AnimationState& s) { return s.name == tr.to; });
+                const bool known = std::any_of(a.states.begin(), a.states.end(),
+                                               [&](const AnimationState& s) { return s.name == tr.to; });
                 if (!known) read_.problem(at(w, "to"), "unknown state '" + tr.to + "'");
                 a.transitions.push_back(tr);
             }
@@ -446,14 +454,29 @@ private:
         const ObjectData& d = o.data();
         const char* missing = nullptr;
         switch (kind) {
-            case FieldKind::Player: missing = d.players.empty() ? "SoundPlayer" : nullptr; break;
-            case FieldKind::Button: missing = d.button ? nullptr : "UiButton"; break;
-            case FieldKind::UiImageField: missing = d.image ? nullptr : "UiImage"; break;
-            case FieldKind::Text: missing = d.text ? nullptr : "UiText"; break;
-            case FieldKind::TextureView: missing = d.textureView ? nullptr : "UiTextureView"; break;
-            case FieldKind::Video: missing = d.video ? nullptr : "VideoPlayback"; break;
-            case FieldKind::Animation: missing = d.animation ? nullptr : "AnimationController"; break;
-            default: break;
+            case FieldKind::Player:
+                missing = d.players.empty() ? "SoundPlayer" : nullptr;
+                break;
+            case FieldKind::Button:
+                missing = d.button ? nullptr : "UiButton";
+                break;
+            case FieldKind::UiImageField:
+                missing = d.image ? nullptr : "UiImage";
+                break;
+            case FieldKind::Text:
+                missing = d.text ? nullptr : "UiText";
+                break;
+            case FieldKind::TextureView:
+                missing = d.textureView ? nullptr : "UiTextureView";
+                break;
+            case FieldKind::Video:
+                missing = d.video ? nullptr : "VideoPlayback";
+                break;
+            case FieldKind::Animation:
+                missing = d.animation ? nullptr : "AnimationController";
+                break;
+            default:
+                break;
         }
         if (missing) read_.problem(where, std::string(1, '\'').append(o.path()).append("' has no ").append(missing));
         return missing == nullptr;
@@ -516,11 +539,14 @@ private:
             read_.problem(who + " events", "expected an object of event bindings");
             return;
         }
-        static const std::pair<const char*, EventKind> kinds[] = {
-            {"click", EventKind::Click}, {"hover", EventKind::Hover}, {"drag", EventKind::Drag}, {"drop", EventKind::Drop}};
+        static const std::pair<const char*, EventKind> kinds[] = {{"click", EventKind::Click},
+                                                                  {"hover", EventKind::Hover},
+                                                                  {"drag", EventKind::Drag},
+                                                                  {"drop", EventKind::Drop}};
         for (const auto& [key, value] : table.items()) {
             const std::string where = who + " events." + key;
-            const auto* kind = std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return key == k.first; });
+            const auto* kind =
+                std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return key == k.first; });
             if (kind == std::end(kinds)) {
                 read_.problem(where, "unknown event '" + key + "' (click, hover, drag or drop)");
                 continue;
@@ -619,8 +645,10 @@ std::vector<std::string> SceneLibrary::sceneNames() const {
 std::optional<json> SceneLibrary::readExpanded(const fs::path& file, SceneReport& report) {
     // Problems name the file as a developer would type it: relative to the project when inside it.
     std::error_code ec;
-    const std::string relative =
-        fs::absolute(file, ec).lexically_normal().lexically_relative(fs::absolute(assets_, ec).lexically_normal().parent_path()).string();
+    const std::string relative = fs::absolute(file, ec)
+                                     .lexically_normal()
+                                     .lexically_relative(fs::absolute(assets_, ec).lexically_normal().parent_path())
+                                     .string();
     const std::string shown = relative.empty() || relative.rfind("..", 0) == 0 ? file.string() : relative;
     auto parseFile = [&](const fs::path& path, const std::string& name) -> std::optional<json> {
         std::ifstream in(path, std::ios::binary);
@@ -665,7 +693,8 @@ std::optional<json> SceneLibrary::readExpanded(const fs::path& file, SceneReport
                 json params = tdoc->value("params", json::object());
                 if (item.contains("params") && item["params"].is_object())
                     for (const auto& [k, v] : item["params"].items()) params[k] = v;
-                const json body = substitute(tdoc->value("objects", json::array()), params, shown, w + ".params", report);
+                const json body =
+                    substitute(tdoc->value("objects", json::array()), params, shown, w + ".params", report);
                 for (const json& o : expand(body, w + " (template " + name + ")", depth + 1)) out.push_back(o);
                 continue;
             }
@@ -707,8 +736,10 @@ void buildInto(World& world, const json& doc, SceneReport& report) {
     read.knownKeys(doc, "", {"objects", "prefabs", "backdrop", "comment", "__file"});
     Builder builder(world, report, file);
     if (doc.contains("prefabs")) builder.objects(doc["prefabs"], {}, "prefabs", true);
-    if (doc.contains("objects")) builder.objects(doc["objects"], {}, "objects", false);
-    else report.add(file, "objects", "a scene needs a list of \"objects\"");
+    if (doc.contains("objects"))
+        builder.objects(doc["objects"], {}, "objects", false);
+    else
+        report.add(file, "objects", "a scene needs a list of \"objects\"");
     if (doc.contains("backdrop")) {
         // The backdrop is a root object drawn first, stretched to the screen's edges.
         std::string path;

@@ -48,8 +48,7 @@ void PersistentStore::flush() {
 
 fs::path PersistentStore::defaultFolder() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "pelita";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "share" / "pelita";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local" / "share" / "pelita";
     return fs::current_path() / "pelita-data";
 }
 
@@ -84,9 +83,8 @@ void PersistentStore::load() {
         return;
     }
     // Keep the unreadable file for the parent or a bug report; never overwrite it.
-    const auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     fs::path aside = file_;
     aside += ".corrupt-" + std::to_string(stamp);
     for (int n = 1; fs::exists(aside, ec); ++n) {

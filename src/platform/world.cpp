@@ -45,9 +45,7 @@ void World::frame(Ticks dt) {
     freeDestroyed();
 }
 
-bool World::runnable(const Script& s) const {
-    return !s.dead_ && activeInHierarchy(s.self_.id());
-}
+bool World::runnable(const Script& s) const { return !s.dead_ && activeInHierarchy(s.self_.id()); }
 
 void World::runStarts() {
     // Indexes, not iterators: a start hook may clone objects and so add scripts.
@@ -309,7 +307,8 @@ void World::onActivated(ObjectId id) {
     if (!o) return;
     if (o->particles) {
         o->particles->burstAt = now_;
-        o->particles->burstSeed = static_cast<std::uint32_t>(o->serial * 2654435761u + static_cast<std::uint64_t>(now_));
+        o->particles->burstSeed =
+            static_cast<std::uint32_t>(o->serial * 2654435761u + static_cast<std::uint64_t>(now_));
     }
     for (int p = 0; p < static_cast<int>(o->players.size()); ++p)
         if (get(id)->players[static_cast<std::size_t>(p)].playOnCreate) playerPlay(id, p);
@@ -558,9 +557,7 @@ namespace {
 bool hittable(const ObjectData& o) {
     return o.size.x > 0 && o.size.y > 0 && (o.hasEvents() || o.button || o.collider || o.blocksInput);
 }
-bool hoverable(const ObjectData& o) {
-    return hittable(o) && !o.events[static_cast<int>(EventKind::Hover)].empty();
-}
+bool hoverable(const ObjectData& o) { return hittable(o) && !o.events[static_cast<int>(EventKind::Hover)].empty(); }
 bool draggable(const ObjectData& o) {
     return !o.events[static_cast<int>(EventKind::Drag)].empty() || !o.events[static_cast<int>(EventKind::Drop)].empty();
 }
@@ -639,8 +636,8 @@ void World::dispatchInput() {
                 std::erase_if(input_.pointers_, [&](const Input::Pointer& q) { return q.id == e.id; });
                 if (p.dragging && p.pressed.alive()) {
                     fireEvent(p.pressed, EventKind::Drop);
-                } else if (p.pressed.alive() && p.pressed.data().button &&
-                           p.pressed.data().button->interactable && hitTest(e.pos, hittable) == p.pressed) {
+                } else if (p.pressed.alive() && p.pressed.data().button && p.pressed.data().button->interactable &&
+                           hitTest(e.pos, hittable) == p.pressed) {
                     click(p.pressed);
                 }
                 if (p.collider.alive()) {
@@ -699,7 +696,9 @@ void World::advanceAnimations() {
         if (o.image && o.image->fading) {
             ImageData& im = *o.image;
             const Ticks span = im.fadeEnd - im.fadeStart;
-            const double t = span <= 0 ? 1.0 : std::clamp(static_cast<double>(now_ - im.fadeStart) / static_cast<double>(span), 0.0, 1.0);
+            const double t =
+                span <= 0 ? 1.0
+                          : std::clamp(static_cast<double>(now_ - im.fadeStart) / static_cast<double>(span), 0.0, 1.0);
             im.alpha = static_cast<float>(im.fadeFrom + (im.fadeTo - im.fadeFrom) * t);
             if (t >= 1.0) im.fading = false;
         }

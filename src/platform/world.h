@@ -28,8 +28,8 @@ struct WireValue;
 
 /// Where a World finds its files and keeps its store.
 struct WorldConfig {
-    std::filesystem::path assets;                      // the assets folder
-    std::optional<std::filesystem::path> dataFolder;   // none: the store lives in memory only
+    std::filesystem::path assets;                     // the assets folder
+    std::optional<std::filesystem::path> dataFolder;  // none: the store lives in memory only
 };
 
 /// The game's world: the object table, scripts, routines, clock, input, store, log and the

@@ -11,8 +11,25 @@ namespace pelita {
 
 /// Everything that a player could see or hear change, and what tests and bug reports read.
 enum class EventType {
-    Shown, Hidden, Position, ClipSet, Played, OneShot, Stopped, LoadRequested, LoadDone, StoreWritten,
-    LogLine, Text, Picture, Colour, Interactable, Trigger, VideoPrepare, VideoPlay, Destroyed
+    Shown,
+    Hidden,
+    Position,
+    ClipSet,
+    Played,
+    OneShot,
+    Stopped,
+    LoadRequested,
+    LoadDone,
+    StoreWritten,
+    LogLine,
+    Text,
+    Picture,
+    Colour,
+    Interactable,
+    Trigger,
+    VideoPrepare,
+    VideoPlay,
+    Destroyed
 };
 const char* eventTypeName(EventType type);
 
