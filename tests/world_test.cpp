@@ -330,5 +330,27 @@ TEST_F(WorldTest, OneShotOverlaysWithoutChangingTheCurrentClip) {
     EXPECT_FLOAT_EQ(rec.events.back().volume, 1.0f);  // full volume scale
 }
 
+TEST_F(WorldTest, ADelayedSelfStartingSoundWaitsAndIsDroppedWhenItsObjectGoesOff) {
+    test::Recorder rec(h.world);
+    SceneObject word = h.make("word");
+    word.hide();
+    SoundPlayer p = word.addSoundPlayer();
+    p.setClip(SoundClip(h.world.assets().clip("sounds/kata-ibu.ogg")));
+    p.setPlayOnCreate(true);
+    word.data().players[0].startDelay = secondsToTicks(1.2);
+    h.frames(1);
+    word.show();
+    h.frames(11);  // 1.1 s later
+    EXPECT_EQ(rec.count(EventType::Played, "word"), 0);
+    h.frames(1);
+    EXPECT_EQ(rec.count(EventType::Played, "word"), 1);
+    word.hide();
+    word.show();  // on again: a new wait, which going off cancels
+    h.frames(5);
+    word.hide();
+    h.frames(20);
+    EXPECT_EQ(rec.count(EventType::Played, "word"), 1);
+}
+
 }  // namespace
 }  // namespace pelita

@@ -58,7 +58,7 @@ UI=(
 )
 # Clue pictures that only the word boards show (their animals too, which no other game uses).
 THINGS=(
-    mother:1f469 fire:1f525 ball:26bd book:1f4d6 flower:1f33c water:1f4a7 sweet-potato:1f360
+    mother:1f469 fire:1f525 ball:26bd flower:1f33c water:1f4a7 sweet-potato:1f360
     bag:1f45c clock:23f0 cake:1f370 bus:1f68c cap:1f9e2 bread:1f35e ribbon:1f380 shirt:1f455
     snake:1f40d goat:1f410
 )
@@ -186,7 +186,7 @@ make_speech() {
     done
     # espeak runs the "ai" of air into one sound; the word has two syllables, a-ir.
     local -A spell=([air]=a-ir)
-    for word in ibu api ayam bola buku kuda sapi bebek bunga gajah burung kelinci jerapah a \
+    for word in ibu api ayam bola kuda sapi bunga gajah a \
                 kucing anjing ikan beruang komodo air ubi tas jam kue bus apel hati topi roti \
                 pita baju ular kambing; do
         voice "${spell[$word]:-$word}" "$S/v.wav" 120

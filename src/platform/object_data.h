@@ -53,6 +53,8 @@ struct TextData {
 struct PlayerData {
     const ClipInfo* clip = nullptr;
     bool playOnCreate = false;
+    Ticks startDelay = 0;  // a self-starting player waits this long after its object comes on
+    Ticks startAt = -1;    // when a delayed start is due; -1: none pending
     bool loop = false;
     float volume = 1;
     bool playing = false;

@@ -283,7 +283,10 @@ private:
             if (s.is_string()) {
                 p.clip = clip(s, w);
             } else if (s.is_object()) {
-                read_.knownKeys(s, w, {"clip", "playOnCreate", "loop", "volume"});
+                read_.knownKeys(s, w, {"clip", "playOnCreate", "delay", "loop", "volume"});
+                float delay = 0;
+                if (s.contains("delay") && read_.number(s["delay"], at(w, "delay"), delay))
+                    p.startDelay = secondsToTicks(delay);
                 if (s.contains("clip")) p.clip = clip(s["clip"], at(w, "clip"));
                 if (s.contains("playOnCreate")) read_.boolean(s["playOnCreate"], at(w, "playOnCreate"), p.playOnCreate);
                 if (s.contains("loop")) read_.boolean(s["loop"], at(w, "loop"), p.loop);

@@ -127,7 +127,7 @@ void World::applySceneLoad() {
         const ObjectId id{slot, objects_[slot].gen};
         if (!objects_[slot].alive || objects_[slot].serial < firstSerial || !activeInHierarchy(id)) continue;
         for (std::size_t p = 0; p < objects_[slot].players.size(); ++p)
-            if (objects_[slot].players[p].playOnCreate) playerPlay(id, static_cast<int>(p));
+            if (objects_[slot].players[p].playOnCreate) startOnCreate(id, static_cast<int>(p));
     }
     if (observed()) emit({.type = EventType::LoadDone, .text = name});
     loadAndStart(fresh);
@@ -311,7 +311,7 @@ void World::onActivated(ObjectId id) {
             static_cast<std::uint32_t>(o->serial * 2654435761u + static_cast<std::uint64_t>(now_));
     }
     for (int p = 0; p < static_cast<int>(o->players.size()); ++p)
-        if (get(id)->players[static_cast<std::size_t>(p)].playOnCreate) playerPlay(id, p);
+        if (get(id)->players[static_cast<std::size_t>(p)].playOnCreate) startOnCreate(id, p);
     const auto children = get(id)->children;
     for (const ObjectId& c : children)
         if (const ObjectData* child = get(c); child && child->active) onActivated(c);
@@ -680,6 +680,14 @@ void World::click(const SceneObject& button) {
 // ---------------------------------------------------------------------------------------------
 // Sound, fades and animations
 
+void World::startOnCreate(ObjectId id, int index) {
+    PlayerData& p = require(id, nullptr).players.at(static_cast<std::size_t>(index));
+    if (p.startDelay > 0)
+        p.startAt = now_ + p.startDelay;
+    else
+        playerPlay(id, index);
+}
+
 void World::playerPlay(ObjectId id, int index) {
     ObjectData& o = require(id, nullptr);
     PlayerData& p = o.players.at(static_cast<std::size_t>(index));
@@ -702,8 +710,14 @@ void World::advanceAnimations() {
             im.alpha = static_cast<float>(im.fadeFrom + (im.fadeTo - im.fadeFrom) * t);
             if (t >= 1.0) im.fading = false;
         }
-        for (PlayerData& p : o.players)
+        for (std::size_t i = 0; i < o.players.size(); ++i) {
+            PlayerData& p = objects_[slot].players[i];
             if (p.playing && p.length > 0 && !p.loop && now_ - p.playedAt >= p.length) p.playing = false;
+            if (p.startAt < 0 || p.startAt > now_) continue;
+            // A delayed start whose object went off meanwhile is dropped, as if it had never come on.
+            p.startAt = -1;
+            if (activeInHierarchy({slot, o.gen})) playerPlay({slot, o.gen}, static_cast<int>(i));
+        }
     }
 }
 
@@ -711,6 +725,9 @@ std::optional<Ticks> World::nextWakeTicks() const {
     std::optional<Ticks> earliest;
     for (const RunningRoutine& r : routines_)
         if (r.handle && (!earliest || r.resumeAt < *earliest)) earliest = r.resumeAt;
+    for (std::uint32_t slot = 1; slot < objects_.size(); ++slot)
+        for (const PlayerData& p : objects_[slot].players)
+            if (objects_[slot].alive && p.startAt >= 0 && (!earliest || p.startAt < *earliest)) earliest = p.startAt;
     return earliest;
 }
 

@@ -150,6 +150,8 @@ public:
     void destroy(ObjectId id);
     void startRoutine(Script& owner, const char* name, Routine routine);
     void playerPlay(ObjectId id, int index);
+    /// A self-starting player's start: at once, or after its start delay.
+    void startOnCreate(ObjectId id, int index);
     void layoutGrid(ObjectId id);
 
 private:
