@@ -137,7 +137,7 @@ struct Reader {
 
 struct Made {
     SceneObject object;
-    const json* spec;
+    const json* entry;
     std::string where;  // "Board/beruang" (objects[0].children[2])
 };
 
@@ -156,57 +156,57 @@ public:
 
     void wireAll() {
         for (const Made& m : made_)
-            if (auto it = m.spec->find("scripts"); it != m.spec->end()) scripts(m.object, *it, m.where);
+            if (auto it = m.entry->find("scripts"); it != m.entry->end()) scripts(m.object, *it, m.where);
         // Bindings after every script exists, so an event may call a script made later.
         for (const Made& m : made_)
-            if (auto it = m.spec->find("events"); it != m.spec->end()) events(m.object, *it, m.where);
+            if (auto it = m.entry->find("events"); it != m.entry->end()) events(m.object, *it, m.where);
     }
 
 private:
-    void object(const json& spec, const SceneObject& parent, const std::string& where, bool prefab) {
-        if (!spec.is_object()) {
+    void object(const json& entry, const SceneObject& parent, const std::string& where, bool prefab) {
+        if (!entry.is_object()) {
             read_.problem(where, "expected an object");
             return;
         }
-        read_.knownKeys(spec, where,
+        read_.knownKeys(entry, where,
                         {"name",      "active", "position",  "size",    "scale",  "tag",      "blocksInput",
                          "collider",  "image",  "text",      "button",  "sound",  "video",    "textureView",
                          "particles", "grid",   "animation", "scripts", "events", "children", "comment"});
         std::string name;
-        if (!spec.contains("name") || !read_.string(spec["name"], at(where, "name"), name)) {
-            if (!spec.contains("name")) read_.problem(where, "an object needs a \"name\"");
+        if (!entry.contains("name") || !read_.string(entry["name"], at(where, "name"), name)) {
+            if (!entry.contains("name")) read_.problem(where, "an object needs a \"name\"");
             return;
         }
         if (name.find('/') != std::string::npos) read_.problem(at(where, "name"), "a name cannot contain '/'");
         SceneObject o = prefab ? world_.createPrefab(name) : world_.createObject(name, parent);
         ObjectData& d = o.data();
         const std::string w = o.path() + " (" + where + ")";
-        if (auto it = spec.find("active"); it != spec.end()) read_.boolean(*it, at(w, "active"), d.active);
-        if (auto it = spec.find("position"); it != spec.end()) {
+        if (auto it = entry.find("active"); it != entry.end()) read_.boolean(*it, at(w, "active"), d.active);
+        if (auto it = entry.find("position"); it != entry.end()) {
             float p[3] = {0, 0, 0};
             if (read_.vec(*it, at(w, "position"), p, 2, 3)) d.local = {p[0], p[1], p[2]};
         }
-        if (auto it = spec.find("size"); it != spec.end()) {
+        if (auto it = entry.find("size"); it != entry.end()) {
             float s[2] = {0, 0};
             if (read_.vec(*it, at(w, "size"), s, 2, 2)) d.size = {s[0], s[1]};
         }
-        if (auto it = spec.find("scale"); it != spec.end()) read_.number(*it, at(w, "scale"), d.scale);
-        if (auto it = spec.find("tag"); it != spec.end()) read_.string(*it, at(w, "tag"), d.tag);
-        if (auto it = spec.find("blocksInput"); it != spec.end())
+        if (auto it = entry.find("scale"); it != entry.end()) read_.number(*it, at(w, "scale"), d.scale);
+        if (auto it = entry.find("tag"); it != entry.end()) read_.string(*it, at(w, "tag"), d.tag);
+        if (auto it = entry.find("blocksInput"); it != entry.end())
             read_.boolean(*it, at(w, "blocksInput"), d.blocksInput);
-        if (auto it = spec.find("collider"); it != spec.end()) read_.boolean(*it, at(w, "collider"), d.collider);
-        if (auto it = spec.find("image"); it != spec.end()) image(d, *it, at(w, "image"));
-        if (auto it = spec.find("text"); it != spec.end()) text(d, *it, at(w, "text"));
-        if (auto it = spec.find("button"); it != spec.end()) button(d, *it, at(w, "button"));
-        if (auto it = spec.find("sound"); it != spec.end()) sounds(d, *it, at(w, "sound"));
-        if (auto it = spec.find("video"); it != spec.end()) video(d, *it, at(w, "video"));
-        if (auto it = spec.find("textureView"); it != spec.end())
+        if (auto it = entry.find("collider"); it != entry.end()) read_.boolean(*it, at(w, "collider"), d.collider);
+        if (auto it = entry.find("image"); it != entry.end()) image(d, *it, at(w, "image"));
+        if (auto it = entry.find("text"); it != entry.end()) text(d, *it, at(w, "text"));
+        if (auto it = entry.find("button"); it != entry.end()) button(d, *it, at(w, "button"));
+        if (auto it = entry.find("sound"); it != entry.end()) sounds(d, *it, at(w, "sound"));
+        if (auto it = entry.find("video"); it != entry.end()) video(d, *it, at(w, "video"));
+        if (auto it = entry.find("textureView"); it != entry.end())
             read_.boolean(*it, at(w, "textureView"), d.textureView);
-        if (auto it = spec.find("particles"); it != spec.end()) particles(d, *it, at(w, "particles"));
-        if (auto it = spec.find("grid"); it != spec.end()) grid(d, *it, at(w, "grid"));
-        if (auto it = spec.find("animation"); it != spec.end()) animation(d, *it, at(w, "animation"));
-        made_.push_back({o, &spec, w});  // w names the object: "Board/beruang (objects[0].children[7])"
-        if (auto it = spec.find("children"); it != spec.end()) objects(*it, o, at(where, "children"), false);
+        if (auto it = entry.find("particles"); it != entry.end()) particles(d, *it, at(w, "particles"));
+        if (auto it = entry.find("grid"); it != entry.end()) grid(d, *it, at(w, "grid"));
+        if (auto it = entry.find("animation"); it != entry.end()) animation(d, *it, at(w, "animation"));
+        made_.push_back({o, &entry, w});  // w names the object: "Board/beruang (objects[0].children[7])"
+        if (auto it = entry.find("children"); it != entry.end()) objects(*it, o, at(where, "children"), false);
         if (o.data().grid) world_.layoutGrid(o.id());
     }
 
