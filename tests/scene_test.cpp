@@ -133,6 +133,13 @@ TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);
+    // Each animal's name is said once, as its sparkles come, and never at the start.
+    for (const char* animal : {"beruang", "kelinci", "komodo"}) {
+        int said = 0;
+        for (const json& l : trace)
+            said += l["event"] == "played" && l.value("clip", "") == std::string("kata-") + animal;
+        EXPECT_EQ(said, 1) << animal;
+    }
     for (const json& l : trace) EXPECT_NE(l.value("level", ""), "error") << l.dump();
 }
 

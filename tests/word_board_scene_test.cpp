@@ -102,6 +102,17 @@ TEST_P(WordBoardScene, PlacingTheLettersThatCountFinishesTheBoardOnce) {
     EXPECT_EQ(run.count("shown", "Board/feed_benar"), 1);
     EXPECT_EQ(run.count("played", "Board/endSound"), 1);
     for (const json& l : run.trace) EXPECT_NE(l.value("level", ""), "error") << l.dump();
+    // A child who cannot read yet hears the word, after the praise and the fanfare have begun.
+    // The one-letter board shows "a" with a chicken and says the whole word, ayam.
+    const std::string word = c.scene == "kata-a" ? "kata-ayam" : "kata-" + c.scene.substr(5);
+    double endAt = -1, wordAt = -1;
+    for (const json& l : run.trace) {
+        if (l["event"] != "played") continue;
+        if (l.value("object", "") == "Board/endSound") endAt = l["t"].get<double>();
+        if (l.value("clip", "") == word) wordAt = l["t"].get<double>();
+    }
+    ASSERT_GE(wordAt, 0) << word << " never played";
+    EXPECT_GE(wordAt - endAt, 1.0);
 }
 
 TEST_P(WordBoardScene, WithoutTheLastLetterThatCountsTheBoardStaysOpen) {

@@ -186,7 +186,7 @@ make_speech() {
     done
     # espeak runs the "ai" of air into one sound; the word has two syllables, a-ir.
     local -A spell=([air]=a-ir)
-    for word in ibu api ayam bola kuda sapi bunga gajah a \
+    for word in ibu api ayam bola kuda sapi kelinci bunga gajah \
                 kucing anjing ikan beruang komodo air ubi tas jam kue bus apel hati topi roti \
                 pita baju ular kambing; do
         voice "${spell[$word]:-$word}" "$S/v.wav" 120

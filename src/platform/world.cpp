@@ -727,7 +727,8 @@ std::optional<Ticks> World::nextWakeTicks() const {
         if (r.handle && (!earliest || r.resumeAt < *earliest)) earliest = r.resumeAt;
     for (std::uint32_t slot = 1; slot < objects_.size(); ++slot)
         for (const PlayerData& p : objects_[slot].players)
-            if (objects_[slot].alive && p.startAt >= 0 && (!earliest || p.startAt < *earliest)) earliest = p.startAt;
+            if (p.startAt >= 0 && (!earliest || p.startAt < *earliest) && activeInHierarchy({slot, objects_[slot].gen}))
+                earliest = p.startAt;
     return earliest;
 }
 
