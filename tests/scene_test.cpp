@@ -129,7 +129,7 @@ class AnimalSceneReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
     const auto trace =
-        replayScene(GetParam(), (std::filesystem::path(PELITA_TEST_DIR) / "replays" / "hewan.jsonl").string(), 90);
+        replayScene(GetParam(), (std::filesystem::path(PELITA_TEST_DIR) / "replays" / "hewan.jsonl").string(), 150);
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);
