@@ -17,7 +17,9 @@ namespace {
 
 const ScriptRegistration registration([](ScriptRegistry& r) {
     r.add<vidoea>("vidoea", [](ScriptType<vidoea>& t) {
-        t.field("tampilan", &vidoea::tampilan).field("videoPlayer", &vidoea::videoPlayer).field("suara", &vidoea::suara);
+        t.field("tampilan", &vidoea::tampilan)
+            .field("videoPlayer", &vidoea::videoPlayer)
+            .field("suara", &vidoea::suara);
     });
 });
 

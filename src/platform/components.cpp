@@ -41,7 +41,7 @@ void UiImage::setColor(Color color) const {
     notify(object_, {.type = EventType::Colour, .colour = color});
 }
 
-float UiImage::displayedAlpha() const { return need(data().image, *this, "UiImage").alpha; }
+float UiImage::displayedAlpha() const { return need(data().image, *this, "UiImage").alphaAt(object_.world()->now()); }
 
 void UiImage::setDisplayedAlpha(float alpha) const {
     ImageData& im = need(data().image, *this, "UiImage");
@@ -52,7 +52,7 @@ void UiImage::setDisplayedAlpha(float alpha) const {
 void UiImage::crossFadeAlpha(float alpha, double seconds) const {
     ImageData& im = need(data().image, *this, "UiImage");
     const Ticks now = object_.world()->now();
-    im.fadeFrom = im.alpha;
+    im.fadeFrom = im.alphaAt(now);
     im.fadeTo = alpha;
     im.fadeStart = now;
     im.fadeEnd = now + secondsToTicks(seconds);

@@ -3,6 +3,7 @@
 // The World's own record of an object and its components. Scripts reach it only through the
 // handles of scene_object.h and components.h; the loader, the renderer and the tests read it.
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -29,6 +30,16 @@ struct ImageData {
     Ticks fadeStart = 0, fadeEnd = 0;
     bool fading = false;
     bool preserveAspect = true;
+
+    /// The displayed alpha at game time `now`: a fade is a line from its start to its end, so a
+    /// new fade started mid-frame takes over from where the old one is, not from the last drawing.
+    float alphaAt(Ticks now) const {
+        if (!fading) return alpha;
+        const Ticks span = fadeEnd - fadeStart;
+        if (span <= 0 || now >= fadeEnd) return fadeTo;
+        const double t = std::max(0.0, static_cast<double>(now - fadeStart) / static_cast<double>(span));
+        return static_cast<float>(fadeFrom + (fadeTo - fadeFrom) * t);
+    }
 };
 
 struct ClickListener {

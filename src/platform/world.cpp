@@ -16,7 +16,13 @@ World::World(WorldConfig config) : config_(std::move(config)), assets_(config_.a
         if (observed()) emit({.type = EventType::StoreWritten, .text = key, .value = value});
     });
     log_.addSink([this](LogLevel level, const std::string& line) {
-        if (observed()) emit({.type = EventType::LogLine, .text = line, .value = level == LogLevel::Error ? 1 : 0});
+        const WorldEvent event{.type = EventType::LogLine, .text = line, .value = level == LogLevel::Error ? 1 : 0};
+        if (std::this_thread::get_id() != frameThread_) {
+            std::lock_guard lock(foreignMutex_);
+            foreignEvents_.push_back(event);
+        } else if (observed()) {
+            emit(event);
+        }
     });
 }
 
@@ -35,6 +41,7 @@ void World::frame(Ticks dt) {
         ++frames_;
     }
     firstFrame_ = false;
+    emitForeignEvents();
     input_.keysThisFrame_.clear();
     if (pendingScene_) applySceneLoad();
     dispatchInput();
@@ -703,12 +710,8 @@ void World::advanceAnimations() {
         if (!o.alive) continue;
         if (o.image && o.image->fading) {
             ImageData& im = *o.image;
-            const Ticks span = im.fadeEnd - im.fadeStart;
-            const double t =
-                span <= 0 ? 1.0
-                          : std::clamp(static_cast<double>(now_ - im.fadeStart) / static_cast<double>(span), 0.0, 1.0);
-            im.alpha = static_cast<float>(im.fadeFrom + (im.fadeTo - im.fadeFrom) * t);
-            if (t >= 1.0) im.fading = false;
+            im.alpha = im.alphaAt(now_);
+            if (now_ >= im.fadeEnd) im.fading = false;
         }
         for (std::size_t i = 0; i < o.players.size(); ++i) {
             PlayerData& p = objects_[slot].players[i];
@@ -757,6 +760,21 @@ bool World::moving() const {
 void World::addObserver(WorldObserver* observer) { observers_.push_back(observer); }
 
 void World::removeObserver(WorldObserver* observer) { std::erase(observers_, observer); }
+
+void World::emitForeignEvents() {
+    std::vector<WorldEvent> events;
+    {
+        std::lock_guard lock(foreignMutex_);
+        events.swap(foreignEvents_);
+    }
+    if (observed())
+        for (const auto& e : events) emit(e);
+}
+
+advert::AdvertSdk& World::advert() {
+    if (!advert_) advert_ = std::make_unique<advert::DesktopAdvertSdk>();
+    return *advert_;
+}
 
 void World::emit(const WorldEvent& event) {
     for (WorldObserver* o : observers_) o->onEvent(event);

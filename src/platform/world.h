@@ -5,10 +5,13 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "advert.h"
 #include "assets.h"
 #include "input.h"
 #include "log.h"
@@ -118,6 +121,9 @@ public:
     Random& random() { return random_; }
     PersistentStore& store() { return *store_; }
     Assets& assets() { return assets_; }
+    /// The advert network; a desktop one with no network until another is set.
+    advert::AdvertSdk& advert();
+    void setAdvert(std::unique_ptr<advert::AdvertSdk> sdk) { advert_ = std::move(sdk); }
     /// The UI's selected object: the button just clicked, while its listeners run.
     SceneObject selectedObject() const { return selected_; }
     void setSelectedObject(const SceneObject& object) { selected_ = object; }
@@ -207,6 +213,16 @@ private:
     SceneBuilder builder_;
     SceneObject selected_;
     std::vector<WorldObserver*> observers_;
+
+    // Log lines written on another thread (the advert network's) reach the observers at the
+    // start of the next frame, on the frame's thread.
+    std::thread::id frameThread_ = std::this_thread::get_id();
+    std::mutex foreignMutex_;
+    std::vector<WorldEvent> foreignEvents_;
+    void emitForeignEvents();
+
+    // Last, so that its threads are joined while everything they may reach still lives.
+    std::unique_ptr<advert::AdvertSdk> advert_;
 };
 
 }  // namespace pelita

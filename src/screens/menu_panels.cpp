@@ -158,7 +158,10 @@ namespace {
 
 template <class S>
 void declareTutor(ScriptType<S>& t) {
-    t.field("mulai", &S::mulai).field("tutorial", &S::tutorial).handler("Tutorail", &S::Tutorail).handler("milai", &S::milai);
+    t.field("mulai", &S::mulai)
+        .field("tutorial", &S::tutorial)
+        .handler("Tutorail", &S::Tutorail)
+        .handler("milai", &S::milai);
 }
 
 const ScriptRegistration registration([](ScriptRegistry& r) {
