@@ -1,14 +1,16 @@
 #include "media/music.h"
 
 #include "platform/registry.h"
+#include "platform/world.h"
 
 namespace pelita {
 
 SceneObject BGM::bgObject;
+std::uint64_t BGM::bgWorld = 0;
 
-// A handle from another World would look up an object table that may be gone; only the
-// music object of this World counts.
-bool BGM::musicPlays() const { return bgObject.world() == &world() && bgObject.alive(); }
+// A handle from another World would look up an object table that may be gone, and a new World
+// may stand at the old one's address: only the music object of this very World counts.
+bool BGM::musicPlays() const { return bgWorld == world().instance() && bgObject.alive(); }
 
 void BGM::onLoad() {
     if (musicPlays()) {
@@ -17,6 +19,7 @@ void BGM::onLoad() {
     }
     audiosaya.play();
     bgObject = self();
+    bgWorld = world().instance();
 }
 
 namespace {

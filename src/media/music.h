@@ -17,11 +17,15 @@ public:
 
     /// The object whose music plays, shared by every music object of the process.
     static SceneObject bgObject;
+    static std::uint64_t bgWorld;  // which World bgObject belongs to
 
     /// Empties the slot. The game never does this (one World lives as long as the process);
     /// tests make many Worlds, and a new one may sit where an old one was, so they start each
     /// World with an empty slot.
-    static void resetForTests() { bgObject = {}; }
+    static void resetForTests() {
+        bgObject = {};
+        bgWorld = 0;
+    }
 
 private:
     bool musicPlays() const;

@@ -1,6 +1,7 @@
 #include "world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 
 #include "errors.h"
@@ -8,7 +9,11 @@
 
 namespace pelita {
 
-World::World(WorldConfig config) : config_(std::move(config)), assets_(config_.assets) {
+namespace {
+std::atomic<std::uint64_t> worldsMade{0};
+}
+
+World::World(WorldConfig config) : config_(std::move(config)), assets_(config_.assets), instance_(++worldsMade) {
     objects_.resize(1);  // slot 0 means "none"
     store_ = config_.dataFolder ? std::make_unique<PersistentStore>(*config_.dataFolder, &log_)
                                 : std::make_unique<PersistentStore>();

@@ -54,6 +54,8 @@ public:
     // Time. Frame 0 runs at time 0; each later frame first moves the clock by dt.
     void frame(Ticks dt);
     Ticks now() const { return now_; }
+    /// Tells Worlds apart for the life of the process, even one made where an ended one stood.
+    std::uint64_t instance() const { return instance_; }
     double seconds() const { return static_cast<double>(now_) / kTicksPerSecond; }
     std::uint64_t frameCount() const { return frames_; }
 
@@ -204,6 +206,7 @@ private:
     std::vector<std::unique_ptr<Script>> graveyard_;
     std::vector<RunningRoutine> routines_;
 
+    std::uint64_t instance_;
     Ticks now_ = 0;
     std::uint64_t frames_ = 0;
     bool firstFrame_ = true;
