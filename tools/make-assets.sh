@@ -44,17 +44,17 @@ trap 'rm -rf "$tmp"' EXIT
 # handful it shows, so the rest of the package never enters the repo.
 ANIMALS=(
     bear:1f43b rabbit:1f430 lizard:1f98e cat:1f431 dog:1f436 elephant:1f418
-    giraffe:1f992 chicken:1f414 fish:1f41f monkey:1f435 cow:1f42e horse:1f434
-    duck:1f986 bird:1f426 butterfly:1f98b turtle:1f422 tiger:1f42f lion:1f981
+    giraffe:1f992 chicken:1f414 fish:1f41f cow:1f42e horse:1f434
+    duck:1f986 bird:1f426 butterfly:1f98b
 )
 # The memory game deals its cards in file-name order, hence the letter prefixes.
 BINATANG=(a-kucing:1f431 b-anjing:1f436 c-gajah:1f418 d-ikan:1f41f e-burung:1f426)
 UI=(
-    star:2b50 star-glow:1f31f sun-smile:1f31e hand:1f446 hand-right:1f449
-    sparkles:2728 party:1f389 home:1f3e0 arrow-left:2b05 arrow-right:27a1
-    check:2705 cross:274c balloon:1f388 speaker:1f50a speaker-off:1f507
+    star:2b50 sun-smile:1f31e hand:1f446 hand-right:1f449
+    sparkles:2728 home:1f3e0 arrow-left:2b05 arrow-right:27a1
+    check:2705 cross:274c balloon:1f388 speaker:1f50a
     apple:1f34e play:25b6 retry:1f504 music:1f3b5 trophy:1f3c6 question:2753
-    thumbs-up:1f44d heart:2764 letters:1f524 numbers:1f522
+    heart:2764 letters:1f524 numbers:1f522
 )
 # Clue pictures that only the word boards show (their animals too, which no other game uses).
 THINGS=(
@@ -187,7 +187,7 @@ make_speech() {
     # espeak runs the "ai" of air into one sound; the word has two syllables, a-ir.
     local -A spell=([air]=a-ir)
     for word in ibu api ayam bola kuda sapi kelinci bunga gajah \
-                kucing anjing ikan beruang komodo air ubi tas jam kue bus apel hati topi roti \
+                kucing ikan beruang komodo air ubi tas jam kue bus apel hati topi roti \
                 pita baju ular kambing; do
         voice "${spell[$word]:-$word}" "$S/v.wav" 120
         to_ogg "$S/v.wav" "$OUT/kata-$word.ogg"
@@ -210,10 +210,6 @@ make_feedback() {
     voice "Coba lagi" "$S/v.wav" 130
     sox "$S/boop.wav" "$S/gap.wav" "$S/v.wav" "$S/coba.wav"
     to_ogg "$S/coba.wav" "$OUT/coba-lagi.ogg"
-
-    # shellcheck disable=SC2046
-    sox -n $(fmt) "$S/salah.wav" synth 0.45 sine 330-220 fade h 0.03 0.45 0.32 lowpass 1200 norm -9
-    to_ogg "$S/salah.wav" "$OUT/salah.ogg"
 }
 
 make_fanfare() {
@@ -241,16 +237,6 @@ make_effects() {
     # shellcheck disable=SC2046
     sox -n $(fmt) "$S/hover.wav" synth 0.025 sine 2200 fade q 0.002 0.025 0.02 norm -16
     to_ogg "$S/hover.wav" "$OUT/hover.ogg"
-    # shellcheck disable=SC2046
-    sox -n $(fmt) "$S/pop.wav" synth 0.09 sine 320-1100 fade q 0.004 0.09 0.06 norm -4
-    to_ogg "$S/pop.wav" "$OUT/pop.ogg"
-
-    bell "$S/c1.wav" 0.7 1568 0.2
-    bell "$S/c2.wav" 0.9 2093 0.2
-    sox "$S/c2.wav" "$S/c2p.wav" pad 0.09 0
-    sox -m "$S/c1.wav" "$S/c2p.wav" "$S/wet.wav" pad 0 0.2 reverb 30 50 60
-    sox "$S/wet.wav" "$S/chime.wav" fade q 0 -0 0.15 norm -4
-    to_ogg "$S/chime.wav" "$OUT/chime.ogg"
 
     # A short swish of filtered noise, like a card turning over.
     # shellcheck disable=SC2046
