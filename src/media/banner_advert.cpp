@@ -49,13 +49,13 @@ void ads::Requestbanner() {
     // A banner of an earlier start has no more handlers of ours once this one replaces it.
     if (bannerView) bannerView->detachHandlers();
     auto& sdk = world().advert();
-    bannerView = sdk.createBanner(bannerId_, advert::AdSize::banner(), advert::AdPosition::Top);
+    bannerView = sdk.createBanner(bannerId_, advert::BannerSize::banner(), advert::BannerPosition::Top);
     bannerView->onAdLoaded([this](const auto& s, const auto& a) { HandleOnAdLoaded(s, a); });
     bannerView->onAdFailedToLoad([this](const auto& s, const auto& a) { HandleOnAdFailedToLoad(s, a); });
     bannerView->onAdOpening([this](const auto& s, const auto& a) { HandleOnAdOpened(s, a); });
     bannerView->onAdClosed([this](const auto& s, const auto& a) { HandleOnAdClosed(s, a); });
     bannerView->onAdLeavingApplication([this](const auto& s, const auto& a) { HandleOnAdLeavingApplication(s, a); });
-    sdk.loadAd(bannerView, advert::AdRequest{});
+    sdk.loadAd(bannerView, advert::AdvertRequest{});
 }
 
 void ads::HandleOnAdLoaded(const advert::BannerView&, const advert::AdEventArgs&) {

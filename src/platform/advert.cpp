@@ -4,27 +4,27 @@
 
 namespace pelita::advert {
 
-const char* positionName(AdPosition position) {
+const char* positionName(BannerPosition position) {
     switch (position) {
-        case AdPosition::Top:
+        case BannerPosition::Top:
             return "top";
-        case AdPosition::Bottom:
+        case BannerPosition::Bottom:
             return "bottom";
-        case AdPosition::TopLeft:
+        case BannerPosition::TopLeft:
             return "top-left";
-        case AdPosition::TopRight:
+        case BannerPosition::TopRight:
             return "top-right";
-        case AdPosition::BottomLeft:
+        case BannerPosition::BottomLeft:
             return "bottom-left";
-        case AdPosition::BottomRight:
+        case BannerPosition::BottomRight:
             return "bottom-right";
-        case AdPosition::Center:
+        case BannerPosition::Center:
             return "center";
     }
     return "?";
 }
 
-BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
+BannerView::BannerView(std::string adUnitId, BannerSize size, BannerPosition position)
     : adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
 
 void BannerView::onAdLoaded(Handler h) {
@@ -94,15 +94,15 @@ void DesktopAdvertSdk::initialize(InitCallback done) {
     });
 }
 
-std::shared_ptr<BannerView> DesktopAdvertSdk::createBanner(const std::string& adUnitId, AdSize size,
-                                                           AdPosition position) {
+std::shared_ptr<BannerView> DesktopAdvertSdk::createBanner(const std::string& adUnitId, BannerSize size,
+                                                           BannerPosition position) {
     auto banner = std::make_shared<BannerView>(adUnitId, size, position);
     std::lock_guard lock(mutex_);
     banners_.push_back(banner);
     return banner;
 }
 
-void DesktopAdvertSdk::loadAd(const std::shared_ptr<BannerView>& banner, const AdRequest&) {
+void DesktopAdvertSdk::loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest&) {
     std::lock_guard lock(mutex_);
     threads_.emplace_back([banner] { banner->reportFailedToLoad(kNoNetwork); });
 }
@@ -116,15 +116,15 @@ void ScriptedAdvertSdk::initialize(InitCallback done) {
     callbacks.push_back(std::move(done));
 }
 
-std::shared_ptr<BannerView> ScriptedAdvertSdk::createBanner(const std::string& adUnitId, AdSize size,
-                                                            AdPosition position) {
+std::shared_ptr<BannerView> ScriptedAdvertSdk::createBanner(const std::string& adUnitId, BannerSize size,
+                                                            BannerPosition position) {
     calls.push_back("createBanner " + adUnitId + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
                     " " + positionName(position));
     banners.push_back(std::make_shared<BannerView>(adUnitId, size, position));
     return banners.back();
 }
 
-void ScriptedAdvertSdk::loadAd(const std::shared_ptr<BannerView>& banner, const AdRequest& request) {
+void ScriptedAdvertSdk::loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) {
     calls.push_back("loadAd " + banner->adUnitId() + (request.empty() ? " empty" : " with options"));
     if (failLoadsWith) banner->reportFailedToLoad(*failLoadsWith);
 }

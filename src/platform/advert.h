@@ -12,17 +12,17 @@
 namespace pelita::advert {
 
 /// A banner's size in the advert network's units.
-struct AdSize {
+struct BannerSize {
     int width = 0;
     int height = 0;
     /// The network's standard banner (not one of its screen-wide sizes).
-    static constexpr AdSize banner() { return {320, 50}; }
-    friend bool operator==(const AdSize&, const AdSize&) = default;
+    static constexpr BannerSize banner() { return {320, 50}; }
+    friend bool operator==(const BannerSize&, const BannerSize&) = default;
 };
 
 /// Where the network draws a banner: an edge centred, a corner, or the middle.
-enum class AdPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
-const char* positionName(AdPosition position);
+enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
+const char* positionName(BannerPosition position);
 
 /// What the network reports once it is ready.
 struct InitializationStatus {
@@ -30,7 +30,7 @@ struct InitializationStatus {
 };
 
 /// The options of an advert request; a default request sets none of them.
-struct AdRequest {
+struct AdvertRequest {
     std::vector<std::string> testDevices;
     std::vector<std::string> keywords;
     std::map<std::string, std::string> extras;
@@ -52,11 +52,11 @@ public:
     using Handler = std::function<void(const BannerView& sender, const AdEventArgs& args)>;
     using FailedHandler = std::function<void(const BannerView& sender, const AdFailedToLoadEventArgs& args)>;
 
-    BannerView(std::string adUnitId, AdSize size, AdPosition position);
+    BannerView(std::string adUnitId, BannerSize size, BannerPosition position);
 
     const std::string& adUnitId() const { return adUnitId_; }
-    AdSize size() const { return size_; }
-    AdPosition position() const { return position_; }
+    BannerSize size() const { return size_; }
+    BannerPosition position() const { return position_; }
 
     void onAdLoaded(Handler h);
     void onAdFailedToLoad(FailedHandler h);
@@ -76,8 +76,8 @@ private:
     void report(const std::vector<Handler>& handlers) const;
 
     std::string adUnitId_;
-    AdSize size_;
-    AdPosition position_;
+    BannerSize size_;
+    BannerPosition position_;
     mutable std::mutex mutex_;
     std::vector<Handler> loaded_, opening_, closed_, leaving_;
     std::vector<FailedHandler> failed_;
@@ -90,8 +90,9 @@ public:
     virtual ~AdvertSdk() = default;
     virtual void initialize(const std::string& appId) = 0;
     virtual void initialize(InitCallback done) = 0;
-    virtual std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
-    virtual void loadAd(const std::shared_ptr<BannerView>& banner, const AdRequest& request) = 0;
+    virtual std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
+                                                     BannerPosition position) = 0;
+    virtual void loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) = 0;
 };
 
 /// The desktop and headless builds have no advert network: every load fails, reported from
@@ -102,8 +103,9 @@ public:
     ~DesktopAdvertSdk() override;
     void initialize(const std::string& appId) override;
     void initialize(InitCallback done) override;
-    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
-    void loadAd(const std::shared_ptr<BannerView>& banner, const AdRequest& request) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
+                                             BannerPosition position) override;
+    void loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) override;
     /// Waits for every report sent so far.
     void join();
 
@@ -119,8 +121,9 @@ class ScriptedAdvertSdk : public AdvertSdk {
 public:
     void initialize(const std::string& appId) override;
     void initialize(InitCallback done) override;
-    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
-    void loadAd(const std::shared_ptr<BannerView>& banner, const AdRequest& request) override;
+    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
+                                             BannerPosition position) override;
+    void loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) override;
 
     /// When set, every load fails at once with this message.
     std::optional<std::string> failLoadsWith;
