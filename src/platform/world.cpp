@@ -383,27 +383,22 @@ SceneObject World::clone(ObjectId id) {
         SceneObject made = createObject(objects_[from.slot].name, under);
         const ObjectId to = made.id();
         {
-            ObjectData src = objects_[from.slot];  // copy: createObject may move the table
+            ObjectData data = objects_[from.slot];  // a copy: createObject may have moved the table
             ObjectData& dst = objects_[to.slot];
-            dst.tag = src.tag;
-            dst.active = src.active;
-            dst.blocksInput = src.blocksInput;
-            dst.collider = src.collider;
-            dst.local = src.local;
-            dst.size = src.size;
-            dst.scale = src.scale;
-            dst.image = src.image;
-            dst.button = src.button;
-            if (dst.button) dst.button->listeners.clear();  // listeners added at run time stay behind
-            dst.text = src.text;
-            dst.players = src.players;
-            for (auto& p : dst.players) p.playing = false;
-            dst.video = src.video;
-            dst.animation = src.animation;
-            dst.particles = src.particles;
-            dst.grid = src.grid;
-            dst.textureView = src.textureView;
-            dst.events = src.events;
+            // Everything of the template but the new object's identity and its place in the tree.
+            data.gen = dst.gen;
+            data.serial = dst.serial;
+            data.parent = dst.parent;
+            data.children.clear();
+            data.scripts.clear();
+            data.survives = false;
+            data.prefab = false;
+            if (data.button) data.button->listeners.clear();  // listeners added at run time stay behind
+            for (auto& p : data.players) {
+                p.playing = false;
+                p.startAt = -1;
+            }
+            dst = std::move(data);
         }
         mapped[from.slot] = to;
         const auto srcScripts = objects_[from.slot].scripts;
