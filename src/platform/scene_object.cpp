@@ -44,8 +44,6 @@ void SceneObject::setLocalPosition(Vec3 p) const {
 }
 Vec2 SceneObject::size() const { return data().size; }
 void SceneObject::setSize(Vec2 s) const { data().size = s; }
-float SceneObject::scale() const { return data().scale; }
-void SceneObject::setScale(float s) const { data().scale = s; }
 
 const std::string& SceneObject::name() const { return data().name; }
 void SceneObject::setName(const std::string& name) const { data().name = name; }
@@ -120,7 +118,6 @@ void SceneObject::surviveSceneLoads() const {
     if (data().parent) world_->setParent(id_, {});
     data().survives = true;
 }
-bool SceneObject::survivesSceneLoads() const { return data().survives; }
 
 namespace {
 [[noreturn]] void noComponent(const SceneObject& o, const char* what) {

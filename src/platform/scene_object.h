@@ -55,8 +55,6 @@ public:
     void setLocalPosition(Vec3 p) const;
     Vec2 size() const;
     void setSize(Vec2 s) const;
-    float scale() const;
-    void setScale(float s) const;
 
     const std::string& name() const;
     void setName(const std::string& name) const;
@@ -83,7 +81,6 @@ public:
     void destroy() const;
     /// Marks the object (moved to the root) to outlive scene loads.
     void surviveSceneLoads() const;
-    bool survivesSceneLoads() const;
 
     UiImage image() const;
     UiButton button() const;

@@ -258,12 +258,6 @@ std::vector<SceneObject> World::roots() const {
     return result;
 }
 
-std::size_t World::objectCount() const {
-    std::size_t n = 0;
-    for (std::size_t i = 1; i < objects_.size(); ++i) n += objects_[i].alive ? 1 : 0;
-    return n;
-}
-
 void World::visit(const std::function<void(const SceneObject&, int depth)>& fn) const {
     std::function<void(std::uint32_t, int)> walk = [&](std::uint32_t slot, int depth) {
         fn(handle(slot), depth);

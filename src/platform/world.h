@@ -85,7 +85,6 @@ public:
     /// not drawn, touched, found by tag or run until cloned. Found by path as "prefab:NAME".
     SceneObject createPrefab(const std::string& name);
     bool activeInHierarchy(ObjectId id) const;
-    std::size_t objectCount() const;
     /// Every live object in drawing order (parents before children, later siblings later).
     void visit(const std::function<void(const SceneObject&, int depth)>& fn) const;
 
