@@ -33,9 +33,9 @@
 
 #include "app/renderer.h"
 #include "app/texture_cache.h"
-#include "platform/replay.h"
-#include "platform/scene_library.h"
-#include "platform/world.h"
+#include "platform/engine/world.h"
+#include "platform/record/replay.h"
+#include "platform/scene/scene_library.h"
 
 extern char** environ;
 

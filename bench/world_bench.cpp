@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/scene_library.h"
-#include "platform/world.h"
+#include "platform/engine/world.h"
+#include "platform/scene/scene_library.h"
 
 namespace pelita {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "media/music.h"
 #include "platform/advert.h"
-#include "platform/input.h"
+#include "platform/engine/input.h"
 #include "support.h"
 
 namespace pelita {
@@ -28,7 +28,7 @@ struct GuideWorld : WorldObserver {
     explicit GuideWorld(const std::string& scene) {
         BGM::resetForTests();
         // The main menu asks for a banner: a scripted network keeps the test off any real one.
-        h.world.setAdvert(std::make_unique<advert::ScriptedAdvertSdk>());
+        h.world.setAdvert(std::make_unique<advert::ScriptedService>());
         library.attach(h.world);
         h.world.addObserver(this);
         h.world.loadScene(scene);

@@ -21,7 +21,7 @@ struct MusicWorld {
     std::map<std::string, json> scenes;
     MusicWorld() {
         BGM::resetForTests();
-        h.world.setSceneBuilder([this](const std::string& name) -> std::function<void(World&)> {
+        h.world.setSceneBuilder([this](const std::string& name) -> World::SceneBuild {
             const json doc = scenes.at(name);
             return [doc](World& w) {
                 SceneReport report;
@@ -108,7 +108,7 @@ TEST(Music, ASlotFromAnEndedWorldCountsAsEmpty) {
     World other{WorldConfig{test::assetsDir(), std::nullopt}};
     SceneObject o = other.createObject("Musik");
     o.addSoundPlayer();
-    ASSERT_NE(BGM::bgObject.world(), nullptr);
+    ASSERT_NE(worldOf(BGM::bgObject), nullptr);
     const ScriptInfo* info = ScriptRegistry::global().find("BGM");
     Script* s = other.addScript(o, *info);
     test::wire(other, *s, "audiosaya", test::obj(o));
@@ -147,7 +147,7 @@ TEST(ButtonSounds, ClickSoundPlaysOncePerClickThroughTheFirstPlayerNeverOnCreate
         Harness h;
         SceneObject b = h.make("Tombol", {300, 300});
         b.setSize({200, 120});
-        b.data().button.emplace();
+        dataOf(b).button.emplace();
         if (hadPlayer) b.addSoundPlayer().setPlayOnCreate(true);
         Script* s = h.add(b, "cliksound");
         test::wire(h.world, *s, "sound", test::clip(clip(h, "click")));
@@ -175,8 +175,8 @@ TEST(IntroVideo, AsksForPreparationOnceAndNeverToPlay) {
     for (double prepare : {0.0, 5.0}) {
         Harness h;
         SceneObject v = h.make("Video");
-        v.data().video.emplace();
-        v.data().video->prepareSeconds = prepare;
+        dataOf(v).video.emplace();
+        dataOf(v).video->prepareSeconds = prepare;
         Script* s = h.add(v, "vidoea");
         test::wire(h.world, *s, "videoPlayer", test::obj(v));
         h.frames(1);
@@ -192,9 +192,9 @@ TEST(IntroVideo, AsksForPreparationOnceAndNeverToPlay) {
 
 struct AdvertRig {
     Harness h;
-    advert::ScriptedAdvertSdk* sdk = nullptr;
+    advert::ScriptedService* sdk = nullptr;
     AdvertRig() {
-        auto fake = std::make_unique<advert::ScriptedAdvertSdk>();
+        auto fake = std::make_unique<advert::ScriptedService>();
         sdk = fake.get();
         h.world.setAdvert(std::move(fake));
     }
@@ -210,12 +210,12 @@ TEST(BannerAdvert, InitialisesCreatesATopBannerAndLoadsWithAnEmptyRequest) {
     AdvertRig rig;
     const auto settings = AdvertSettings::load(rig.h.world.assets());
     rig.enter();
-    EXPECT_EQ(rig.sdk->calls, (std::vector<std::string>{"initialize " + settings.appId, "initialize callback",
+    EXPECT_EQ(rig.sdk->calls, (std::vector<std::string>{"initialise " + settings.appId, "initialise callback",
                                                         "createBanner " + settings.bannerId + " 320x50 top",
-                                                        "loadAd " + settings.bannerId + " empty"}));
+                                                        "load " + settings.bannerId + " empty"}));
     // The callback does nothing, whenever it comes.
     const auto before = rig.h.log();
-    rig.sdk->callbacks.at(0)(advert::InitializationStatus{true});
+    rig.sdk->callbacks.at(0)(advert::ServiceReady{true});
     EXPECT_EQ(rig.h.log(), before);
 }
 
@@ -232,10 +232,10 @@ TEST(BannerAdvert, EachEventWritesItsOwnLine) {
     ads* a = rig.enter();
     const auto& banner = *a->bannerView;
     banner.reportLoaded();
-    banner.reportOpening();
+    banner.reportOpened();
     banner.reportClosed();
-    banner.reportLeavingApplication();
-    banner.reportFailedToLoad("x");
+    banner.reportLeftApp();
+    banner.reportFailed("x");
     const auto log = rig.h.log();
     ASSERT_GE(log.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()),
@@ -244,7 +244,7 @@ TEST(BannerAdvert, EachEventWritesItsOwnLine) {
                                         "HandleFailedToReceiveAd event received with message: x"}));
 }
 
-TEST(BannerAdvert, EveryEntryMakesOneMoreBannerAndAnEndedScriptHearsNoMore) {
+TEST(BannerAdvert, EveryEntryMakesOneMoreBannerAndABannerOutlivesItsScript) {
     AdvertRig rig;
     ads* first = rig.enter();
     auto old = first->bannerView;
@@ -252,14 +252,14 @@ TEST(BannerAdvert, EveryEntryMakesOneMoreBannerAndAnEndedScriptHearsNoMore) {
     rig.h.frames(1);
     rig.enter();
     EXPECT_EQ(rig.sdk->banners.size(), 2u);
-    const auto lines = rig.h.log().size();
-    old->reportLoaded();  // the banner stays with the network, its handlers went with the script
-    EXPECT_EQ(rig.h.log().size(), lines);
+    // The banner stays with the network, and what it reports is heard after its script ended.
+    old->reportLoaded();
+    EXPECT_EQ(rig.h.log().back(), "HandleAdLoaded event received");
 }
 
-TEST(BannerAdvert, TheDesktopNetworkFailsFromItsOwnThread) {
+TEST(BannerAdvert, TheDesktopNetworkFailsFromItsOwnThreadInThePlayer) {
     Harness h;
-    auto desktop = std::make_unique<advert::DesktopAdvertSdk>();
+    auto desktop = std::make_unique<advert::DesktopService>(advert::DesktopService::Answers::OwnThread);
     auto* sdk = desktop.get();
     h.world.setAdvert(std::move(desktop));
     test::Recorder rec(h.world);
@@ -267,10 +267,24 @@ TEST(BannerAdvert, TheDesktopNetworkFailsFromItsOwnThread) {
     h.frames(1);
     sdk->join();
     EXPECT_TRUE(h.logged(std::string("HandleFailedToReceiveAd event received with message: ") +
-                         advert::DesktopAdvertSdk::kNoNetwork));
+                         advert::DesktopService::kNoNetwork));
     EXPECT_EQ(rec.count(EventType::LogLine), 0);  // the observers hear of it on the frame's thread
     h.frames(1);
     EXPECT_EQ(rec.count(EventType::LogLine), 1);
+}
+
+TEST(BannerAdvert, TheHeadlessDesktopNetworkAnswersInTheNextFrame) {
+    Harness h;  // the World's own network: answers in game time
+    test::Recorder rec(h.world);
+    h.add(h.make("Iklan"), "ads");
+    h.frames(1);
+    EXPECT_EQ(rec.count(EventType::LogLine), 0);
+    const std::uint64_t asked = h.world.frameCount();
+    h.frames(1);
+    ASSERT_EQ(rec.count(EventType::LogLine), 1);
+    EXPECT_EQ(rec.events.back().text, std::string("HandleFailedToReceiveAd event received with message: ") +
+                                          advert::DesktopService::kNoNetwork);
+    EXPECT_EQ(h.world.frameCount(), asked + 1);
 }
 
 // --- the shipped menus ------------------------------------------------------------------------
@@ -278,7 +292,7 @@ TEST(BannerAdvert, TheDesktopNetworkFailsFromItsOwnThread) {
 TEST(MenuWalk, SplashToMainToASelectionToABoardAndBackToMain) {
     BGM::resetForTests();
     Harness h;
-    h.world.setAdvert(std::make_unique<advert::ScriptedAdvertSdk>());
+    h.world.setAdvert(std::make_unique<advert::ScriptedService>());
     SceneLibrary library(test::assetsDir());
     library.attach(h.world);
     std::vector<std::string> loaded;

@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "pairs/game_controller.h"
-#include "platform/replay.h"
-#include "platform/trace.h"
+#include "platform/record/replay.h"
+#include "platform/record/trace.h"
 #include "support.h"
 
 namespace pelita {

@@ -16,8 +16,8 @@
 #include "app/audio.h"
 #include "app/input_mapper.h"
 #include "app/player.h"
-#include "platform/replay.h"
-#include "platform/trace.h"
+#include "platform/record/replay.h"
+#include "platform/record/trace.h"
 #include "support.h"
 
 namespace pelita {

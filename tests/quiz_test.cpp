@@ -8,8 +8,8 @@
 #include <limits>
 #include <sstream>
 
-#include "platform/replay.h"
-#include "platform/trace.h"
+#include "platform/record/replay.h"
+#include "platform/record/trace.h"
 #include "quiz/pengaturankuis.h"
 #include "quiz/score.h"
 #include "support.h"
@@ -125,7 +125,7 @@ TEST_F(QuizTest, AnAnswerRestartsItsFeedbackAndTheParticlesAndMovesOnRightOrWron
         answer("Kuis/soal1", c.right);
         EXPECT_EQ(happened(), c.calls) << (c.right ? "right" : "wrong");
         // Coming on anew replays what the object does on coming on.
-        EXPECT_EQ(h.world.find("partikel").data().particles->burstAt, h.world.now());
+        EXPECT_EQ(dataOf(h.world.find("partikel")).particles->burstAt, h.world.now());
         EXPECT_EQ(rec.count(EventType::Played, "feed_benar"), c.right ? 1 : 0);
         h.frames(1);
         EXPECT_EQ(display(), c.right ? "10" : "0");

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/replay.h"
-#include "platform/scene_library.h"
-#include "platform/trace.h"
+#include "platform/record/replay.h"
+#include "platform/record/trace.h"
+#include "platform/scene/scene_library.h"
 #include "support.h"
 
 namespace pelita {

@@ -193,7 +193,7 @@ TEST(MenuPanels, PopupGivesBothObjectsItsSettingOnEveryPress) {
     for (bool aktif : {true, false}) {
         Harness h;
         SceneObject button = h.make("Tombol", {640, 360});
-        button.data().collider = true;
+        dataOf(button).collider = true;
         button.setSize({200, 200});
         SceneObject a = h.make("PopUp"), b = h.make("PopUp1");
         a.setActive(!aktif);
@@ -301,7 +301,7 @@ struct SplashRig {
     SceneObject splash = h.make("Splash");
     LoadWatch loads{h.world};
     explicit SplashRig(bool wired = true) {
-        splash.data().image.emplace();
+        dataOf(splash).image.emplace();
         splash.image().setColor({1, 1, 1, 1});
         Script* s = h.add(splash, "kontrolsplash");
         if (wired) test::wire(h.world, *s, "splashImage", obj(splash));
@@ -341,7 +341,7 @@ class ChangeMenuScene : public ::testing::TestWithParam<std::string> {};
 TEST_P(ChangeMenuScene, LoadsTheNamedSceneAtOnce) {
     Harness h;
     SceneObject b = h.make("Tombol");
-    b.data().button.emplace();
+    dataOf(b).button.emplace();
     Script* s = h.add(b, GetParam());
     h.frames(1);
     LoadWatch loads(h.world);
@@ -354,7 +354,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, ChangeMenuScene, ::testing::Values("menutombol
 TEST(SceneChange, APressOnTheBackTargetLoadsMainAtOnce) {
     Harness h;
     SceneObject t = h.make("Rumah", {100, 100});
-    t.data().collider = true;
+    dataOf(t).collider = true;
     t.setSize({120, 120});
     h.add(t, "tombol");
     h.frames(1);
@@ -373,7 +373,7 @@ struct TransitionRig {
         AnimationData a;
         a.states = {{.name = "diam"}, {.name = "tutup", .length = 1.5}};
         a.transitions = {{.from = "diam", .trigger = "end", .to = "tutup"}};
-        curtain.data().animation = a;
+        dataOf(curtain).animation = a;
         Script* s = h.add(curtain, "sceneTransition");
         if (wired) test::wire(h.world, *s, "transitionAnim", obj(curtain));
         test::wire(h.world, *s, "sceneName", WireValue{.text = "main"});

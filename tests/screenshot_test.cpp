@@ -144,7 +144,7 @@ TEST_F(ScreenshotTest, ParticlesInFlightDrawTheSameEveryTime) {
     const Picture b = shoot("hewan2", 55, all);
     const Picture settled = shoot("hewan2", 150, all);
     EXPECT_EQ(a.px, b.px);
-    EXPECT_GT(Picture::difference(a, 640, 360, settled, 640, 360, 400), 2.0) << "the burst shows";
+    EXPECT_GT(Picture::difference(a, 640, 330, settled, 640, 330, 240), 4.0) << "the burst shows";
 }
 
 /// Draws a small world with the software renderer, as the screenshots do.
@@ -182,8 +182,8 @@ struct Canvas {
 TEST(RendererTest, AMissingPictureIsASoftCardLoggedOnce) {
     Canvas c;
     SceneObject o = c.harness.make("hilang", {640, 360});
-    o.data().size = {400, 300};
-    o.data().image = ImageData{.picture = c.harness.world.assets().picture("pictures/tidak-ada.svg")};
+    dataOf(o).size = {400, 300};
+    dataOf(o).image = ImageData{.picture = c.harness.world.assets().picture("pictures/tidak-ada.svg")};
     c.harness.frames(1);
     c.draw();
     c.draw();
@@ -199,10 +199,10 @@ TEST(RendererTest, ChildrenFollowTheirParentsAnimationAndHiddenParentsHideThem) 
     Canvas c;
     SceneObject panel = c.harness.make("panel", {400, 360});
     SceneObject dot = c.harness.make("dot", {0, 0}, panel);
-    dot.data().size = {60, 60};
-    dot.data().image = ImageData{.color = {1, 0, 0, 1}};
+    dataOf(dot).size = {60, 60};
+    dataOf(dot).image = ImageData{.color = {1, 0, 0, 1}};
     AnimationState slide{.name = "slide", .length = 1, .x = {{0, 0}, {1, 400}}};
-    panel.data().animation = AnimationData{.states = {slide}};
+    dataOf(panel).animation = AnimationData{.states = {slide}};
     c.harness.frames(6);  // 0.5 s into the slide: 200 px to the right
     c.draw();
     EXPECT_EQ(c.at(600, 360), (std::array<std::uint8_t, 3>{255, 0, 0}));
@@ -216,14 +216,14 @@ TEST(RendererTest, PreserveAspectFitsThePictureInsideItsBox) {
     // The bear is square; in a wide box it keeps its shape, centred, with paper either side.
     Canvas c;
     SceneObject o = c.harness.make("beruang", {640, 360});
-    o.data().size = {600, 200};
-    o.data().image = ImageData{.picture = c.harness.world.assets().picture("pictures/animals/bear.svg")};
+    dataOf(o).size = {600, 200};
+    dataOf(o).image = ImageData{.picture = c.harness.world.assets().picture("pictures/animals/bear.svg")};
     c.harness.frames(1);
     c.draw();
     const auto paper = c.at(20, 20);
     EXPECT_EQ(c.at(380, 360), paper);
     EXPECT_NE(c.at(640, 380), paper);
-    o.data().image->preserveAspect = false;
+    dataOf(o).image->preserveAspect = false;
     c.draw();
     EXPECT_NE(c.at(380, 360), paper) << "stretched, it fills the box";
 }

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/access.h"
+#include "platform/engine/world.h"
 #include "platform/registry.h"
-#include "platform/scene_library.h"
-#include "platform/world.h"
+#include "platform/scene/scene_library.h"
 
 namespace pelita::test {
 
@@ -59,7 +60,7 @@ struct Harness {
     }
     SceneObject make(const std::string& name, Vec3 at = {}, const SceneObject& parent = {}) {
         SceneObject o = world.createObject(name, parent);
-        o.data().local = at;
+        dataOf(o).local = at;
         return o;
     }
     /// Adds the registered script `name` to `object`.
@@ -90,7 +91,7 @@ inline void bind(const SceneObject& object, EventKind kind, const SceneObject& t
     b.handler = handler;
     b.info = ScriptRegistry::global().find(script)->handler(handler);
     ASSERT_NE(b.info, nullptr) << handler;
-    object.data().events[static_cast<int>(kind)].push_back(b);
+    dataOf(object).events[static_cast<int>(kind)].push_back(b);
 }
 
 /// Drags with a finger from `from` to `to` in small moves and releases there.

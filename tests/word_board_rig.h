@@ -31,7 +31,7 @@ public:
                 case FieldKind::Object:
                     wire(f.name, obj(object(f.name)));
                     break;
-                case FieldKind::Player: {
+                case FieldKind::Component: {
                     SceneObject o = object(f.name);
                     SoundPlayer p = o.addSoundPlayer();
                     if (f.name == "endSound") p.setClip(clip("fanfare"));

@@ -182,8 +182,8 @@ TEST_F(WorldTest, DestroyedObjectsAndMissingComponentsAreReportedNotTouched) {
 }
 
 TEST_F(WorldTest, SceneLoadEndsAllButSurvivorsAndRunsTheNewScene) {
-    h.world.setSceneBuilder([this](const std::string& name) -> std::function<void(World&)> {
-        if (name == "nowhere") return nullptr;
+    h.world.setSceneBuilder([this](const std::string& name) -> World::SceneBuild {
+        if (name == "nowhere") return World::SceneBuild::failed("no such scene");
         return [this, name](World&) { probe(h.make(name + "-obj"), name); };
     });
     h.world.loadScene("one");
@@ -203,14 +203,14 @@ TEST_F(WorldTest, SceneLoadEndsAllButSurvivorsAndRunsTheNewScene) {
     h.frames(1);
     EXPECT_EQ(h.world.sceneName(), "two");
     EXPECT_TRUE(h.world.find("two-obj").alive());
-    EXPECT_TRUE(h.logged("scene 'nowhere' does not exist; staying in 'two'"));
+    EXPECT_TRUE(h.logged("scene 'nowhere' cannot be loaded: no such scene; staying in 'two'"));
 }
 
 TEST_F(WorldTest, TagSearchFindsActiveObjectsInCreationOrder) {
     SceneObject grid = h.make("grid");
     SceneObject templ = h.world.createPrefab("card");
     templ.setTag("PuzzleButton");
-    templ.data().button.emplace();
+    dataOf(templ).button.emplace();
     EXPECT_TRUE(h.world.findWithTag("PuzzleButton").empty());  // the template is not in the scene
     std::vector<SceneObject> made;
     for (int i = 0; i < 8; ++i) {
@@ -232,8 +232,8 @@ TEST_F(WorldTest, CloneKeepsComponentsTagAndChildrenAndReparentKeepsLocalPlaceme
     SceneObject holder = h.make("holder", {500, 300, 0});
     SceneObject templ = h.make("btn", {10, 20, 0});
     templ.setTag("T");
-    templ.data().image.emplace();
-    h.make("label", {0, 40, 0}, templ).data().text.emplace();
+    dataOf(templ).image.emplace();
+    dataOf(h.make("label", {0, 40, 0}, templ)).text.emplace();
     SceneObject first = h.make("first", {}, holder);
     SceneObject c = templ.clone();
     c.setParent(holder);
@@ -301,7 +301,7 @@ TEST_F(WorldTest, KeyDownIsTrueOnlyInItsFrame) {
 
 TEST_F(WorldTest, CrossFadeIsLinearInGameTimeAndANewFadeReplacesTheOld) {
     SceneObject o = h.make("pic");
-    o.data().image.emplace();
+    dataOf(o).image.emplace();
     UiImage im = o.image();
     im.setDisplayedAlpha(0);
     im.crossFadeAlpha(1, 1.0);
@@ -337,7 +337,7 @@ TEST_F(WorldTest, ADelayedSelfStartingSoundWaitsAndIsDroppedWhenItsObjectGoesOff
     SoundPlayer p = word.addSoundPlayer();
     p.setClip(SoundClip(h.world.assets().clip("sounds/kata-ibu.ogg")));
     p.setPlayOnCreate(true);
-    word.data().players[0].startDelay = secondsToTicks(1.2);
+    dataOf(word).players[0].startDelay = secondsToTicks(1.2);
     h.frames(1);
     word.show();
     h.frames(11);  // 1.1 s later

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <vector>
 
-#include "platform/world.h"
+#include "platform/engine/world.h"
 
 namespace pelita {
 

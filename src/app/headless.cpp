@@ -5,10 +5,11 @@
 #include <memory>
 
 #include "app/renderer.h"
-#include "platform/replay.h"
-#include "platform/scene_library.h"
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/engine/fixed_clock.h"
+#include "platform/engine/world.h"
+#include "platform/record/replay.h"
+#include "platform/record/trace.h"
+#include "platform/scene/scene_library.h"
 
 namespace pelita {
 
@@ -16,7 +17,7 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
     WorldConfig config{assets, std::nullopt};
     if (!options.dataDir.empty()) config.dataFolder = options.dataDir;
     World world(config);
-    world.log().addSink([&err](LogLevel level, const std::string& line) {
+    world.log().addConsole([&err](LogLevel level, const std::string& line) {
         err << (level == LogLevel::Error ? "error: " : "") << line << '\n';
     });
     SceneLibrary library(assets);
@@ -47,10 +48,10 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
     }
 
     world.loadScene(options.scene);
-    const Ticks dt = secondsToTicks(1.0 / options.fps);
+    const FixedClock clock(options.fps);
     for (std::uint64_t f = 0; f < options.frames; ++f) {
         replay.feed(world, f);
-        world.frame(dt);
+        world.frame(clock.step(f));
     }
     world.log().flush();
     if (world.sceneName().empty()) {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/renderer.h"
-#include "platform/world.h"
+#include "platform/engine/world.h"
 
 namespace pelita {
 

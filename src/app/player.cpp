@@ -93,9 +93,11 @@ bool Player::open() {
 
     WorldConfig config{setup_.assets, dataFolder(options_)};
     world_ = std::make_unique<World>(config);
-    world_->log().addSink([this](LogLevel level, const std::string& line) {
+    world_->log().addConsole([this](LogLevel level, const std::string& line) {
         err_ << (level == LogLevel::Error ? "error: " : "") << line << '\n';
     });
+    // A real network answers from its own thread whenever it likes; so does the desktop's.
+    world_->setAdvert(std::make_unique<advert::DesktopService>(advert::DesktopService::Answers::OwnThread));
     library_ = std::make_unique<SceneLibrary>(setup_.assets);
     library_->attach(*world_);
     if (options_.seed) world_->random().seed(*options_.seed);

@@ -12,8 +12,8 @@
 #include "app/options.h"
 #include "app/renderer.h"
 #include "app/texture_cache.h"
-#include "platform/scene_library.h"
-#include "platform/world.h"
+#include "platform/engine/world.h"
+#include "platform/scene/scene_library.h"
 
 namespace pelita {
 

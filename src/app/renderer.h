@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/texture_cache.h"
-#include "platform/world.h"
+#include "platform/engine/world.h"
 
 namespace pelita {
 

@@ -1,6 +1,5 @@
 #include "boards/board.h"
 
-#include "platform/input.h"
 #include "platform/random.h"
 
 namespace pelita {
@@ -9,7 +8,7 @@ void Board::rememberStart(const Piece& p) { p.initialPos = p.piece.position().xy
 
 void Board::dragStep(const Piece& p) const {
     if (p.placed && *p.placed) return;
-    p.piece.setPosition(input().pointerPosition());
+    p.piece.setPosition(pointerPosition());
 }
 
 void Board::dropTest(const Piece& p) const {

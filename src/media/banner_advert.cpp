@@ -4,9 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/errors.h"
-#include "platform/log.h"
 #include "platform/registry.h"
-#include "platform/world.h"
 
 namespace pelita {
 
@@ -25,57 +23,51 @@ namespace {
 
 // The network calls back once it is ready; the game does not wait for it and has nothing to do
 // then. One callback serves every start.
-const advert::AdvertSdk::InitCallback& initialised() {
-    static const advert::AdvertSdk::InitCallback callback = [](const advert::InitializationStatus&) {};
+const advert::Service::ReadyCallback& initialised() {
+    static const advert::Service::ReadyCallback callback = [](const advert::ServiceReady&) {};
     return callback;
 }
 
 }  // namespace
 
-ads::~ads() {
-    // The banner stays with the network; only this script's handlers must not outlive it.
-    if (bannerView) bannerView->detachHandlers();
-}
-
 void ads::start() {
     const AdvertSettings settings = AdvertSettings::load(assets());
     bannerId_ = settings.bannerId;
-    world().advert().initialize(settings.appId);
-    world().advert().initialize(initialised());
+    advert().initialise(settings.appId);
+    advert().initialise(initialised());
     Requestbanner();
 }
 
 void ads::Requestbanner() {
-    // A banner of an earlier start has no more handlers of ours once this one replaces it.
-    if (bannerView) bannerView->detachHandlers();
-    auto& sdk = world().advert();
-    bannerView = sdk.createBanner(bannerId_, advert::BannerSize::banner(), advert::BannerPosition::Top);
-    bannerView->onAdLoaded([this](const auto& s, const auto& a) { HandleOnAdLoaded(s, a); });
-    bannerView->onAdFailedToLoad([this](const auto& s, const auto& a) { HandleOnAdFailedToLoad(s, a); });
-    bannerView->onAdOpening([this](const auto& s, const auto& a) { HandleOnAdOpened(s, a); });
-    bannerView->onAdClosed([this](const auto& s, const auto& a) { HandleOnAdClosed(s, a); });
-    bannerView->onAdLeavingApplication([this](const auto& s, const auto& a) { HandleOnAdLeavingApplication(s, a); });
-    sdk.loadAd(bannerView, advert::AdvertRequest{});
+    // The handlers hold the log alone: it outlives the network, and the banner outlives us.
+    Log* out = &log();
+    bannerView = advert().createBanner(bannerId_, advert::BannerSize::standard(), advert::Placement::Top);
+    bannerView->onLoaded([out](const auto& s, const auto& a) { HandleOnAdLoaded(*out, s, a); });
+    bannerView->onFailed([out](const auto& s, const auto& a) { HandleOnAdFailedToLoad(*out, s, a); });
+    bannerView->onOpened([out](const auto& s, const auto& a) { HandleOnAdOpened(*out, s, a); });
+    bannerView->onClosed([out](const auto& s, const auto& a) { HandleOnAdClosed(*out, s, a); });
+    bannerView->onLeftApp([out](const auto& s, const auto& a) { HandleOnAdLeavingApplication(*out, s, a); });
+    advert().load(bannerView, advert::Request{});
 }
 
-void ads::HandleOnAdLoaded(const advert::BannerView&, const advert::AdEventArgs&) {
-    log().info("HandleAdLoaded event received");
+void ads::HandleOnAdLoaded(Log& log, const advert::Banner&, const advert::BannerEvent&) {
+    log.info("HandleAdLoaded event received");
 }
 
-void ads::HandleOnAdFailedToLoad(const advert::BannerView&, const advert::AdFailedToLoadEventArgs& args) {
-    log().info("HandleFailedToReceiveAd event received with message: " + args.message);
+void ads::HandleOnAdFailedToLoad(Log& log, const advert::Banner&, const advert::LoadFailure& args) {
+    log.info("HandleFailedToReceiveAd event received with message: " + args.message);
 }
 
-void ads::HandleOnAdOpened(const advert::BannerView&, const advert::AdEventArgs&) {
-    log().info("HandleAdOpened event received");
+void ads::HandleOnAdOpened(Log& log, const advert::Banner&, const advert::BannerEvent&) {
+    log.info("HandleAdOpened event received");
 }
 
-void ads::HandleOnAdClosed(const advert::BannerView&, const advert::AdEventArgs&) {
-    log().info("HandleAdClosed event received");
+void ads::HandleOnAdClosed(Log& log, const advert::Banner&, const advert::BannerEvent&) {
+    log.info("HandleAdClosed event received");
 }
 
-void ads::HandleOnAdLeavingApplication(const advert::BannerView&, const advert::AdEventArgs&) {
-    log().info("HandleAdLeavingApplication event received");
+void ads::HandleOnAdLeavingApplication(Log& log, const advert::Banner&, const advert::BannerEvent&) {
+    log.info("HandleAdLeavingApplication event received");
 }
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "platform/advert.h"
 #include "platform/assets.h"
+#include "platform/log.h"
 #include "platform/script.h"
 
 namespace pelita {
@@ -19,21 +20,21 @@ struct AdvertSettings {
 };
 
 /// Asks the advert network for a banner at the top of the screen and logs what the banner
-/// reports. The handlers run on the network's own thread: they write one log line each and
-/// touch nothing else of the game.
+/// reports. The banner outlives the scene (it belongs to the network), so its handlers belong
+/// to no script: each writes one line to the game's log, which lives as long as the network,
+/// and touches nothing else of the game. They may run on the network's own thread.
 class ads : public Script {
 public:
-    ~ads() override;
     void start() override;
     void Requestbanner();
 
-    void HandleOnAdLoaded(const advert::BannerView& sender, const advert::AdEventArgs& args);
-    void HandleOnAdFailedToLoad(const advert::BannerView& sender, const advert::AdFailedToLoadEventArgs& args);
-    void HandleOnAdOpened(const advert::BannerView& sender, const advert::AdEventArgs& args);
-    void HandleOnAdClosed(const advert::BannerView& sender, const advert::AdEventArgs& args);
-    void HandleOnAdLeavingApplication(const advert::BannerView& sender, const advert::AdEventArgs& args);
+    static void HandleOnAdLoaded(Log& log, const advert::Banner& sender, const advert::BannerEvent& args);
+    static void HandleOnAdFailedToLoad(Log& log, const advert::Banner& sender, const advert::LoadFailure& args);
+    static void HandleOnAdOpened(Log& log, const advert::Banner& sender, const advert::BannerEvent& args);
+    static void HandleOnAdClosed(Log& log, const advert::Banner& sender, const advert::BannerEvent& args);
+    static void HandleOnAdLeavingApplication(Log& log, const advert::Banner& sender, const advert::BannerEvent& args);
 
-    std::shared_ptr<advert::BannerView> bannerView;
+    std::shared_ptr<advert::Banner> bannerView;
 
 private:
     std::string bannerId_;

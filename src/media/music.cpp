@@ -1,7 +1,6 @@
 #include "media/music.h"
 
 #include "platform/registry.h"
-#include "platform/world.h"
 
 namespace pelita {
 
@@ -10,7 +9,7 @@ std::uint64_t BGM::bgWorld = 0;
 
 // A handle from another World would look up an object table that may be gone, and a new World
 // may stand at the old one's address: only the music object of this very World counts.
-bool BGM::musicPlays() const { return bgWorld == world().instance() && bgObject.alive(); }
+bool BGM::musicPlays() const { return bgWorld == worldInstance() && bgObject.alive(); }
 
 void BGM::onLoad() {
     if (musicPlays()) {
@@ -19,7 +18,7 @@ void BGM::onLoad() {
     }
     audiosaya.play();
     bgObject = self();
-    bgWorld = world().instance();
+    bgWorld = worldInstance();
 }
 
 namespace {

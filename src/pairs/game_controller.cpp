@@ -2,8 +2,8 @@
 
 #include <charconv>
 
+#include "platform/random.h"
 #include "platform/registry.h"
-#include "platform/world.h"
 
 namespace pelita {
 
@@ -30,7 +30,7 @@ void GameController::start() {
 }
 
 void GameController::GetButtons() {
-    const std::vector<SceneObject> found = world().findWithTag(kCardTag);
+    const std::vector<SceneObject> found = findWithTag(kCardTag);
     for (std::size_t i = 0; i < found.size(); ++i) {
         btns.push_back(found[i].button());
         btns[i].image().setPicture(bgimage);
@@ -64,7 +64,7 @@ void GameController::Shuffle(CheckedList<ImageAsset>& list) {
 }
 
 std::optional<int> GameController::clickedCard() const {
-    const SceneObject selected = world().selectedObject();
+    const SceneObject selected = selectedObject();
     if (!selected.alive()) return std::nullopt;
     const std::string& name = selected.name();
     int k = 0;

@@ -4,79 +4,70 @@
 
 namespace pelita::advert {
 
-const char* positionName(BannerPosition position) {
-    switch (position) {
-        case BannerPosition::Top:
+const char* placementName(Placement placement) {
+    switch (placement) {
+        case Placement::Top:
             return "top";
-        case BannerPosition::Bottom:
+        case Placement::Bottom:
             return "bottom";
-        case BannerPosition::TopLeft:
+        case Placement::TopLeft:
             return "top-left";
-        case BannerPosition::TopRight:
+        case Placement::TopRight:
             return "top-right";
-        case BannerPosition::BottomLeft:
+        case Placement::BottomLeft:
             return "bottom-left";
-        case BannerPosition::BottomRight:
+        case Placement::BottomRight:
             return "bottom-right";
-        case BannerPosition::Center:
-            return "center";
+        case Placement::Centre:
+            return "centre";
     }
     return "?";
 }
 
-BannerView::BannerView(std::string adUnitId, BannerSize size, BannerPosition position)
-    : adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
+Banner::Banner(std::string unitId, BannerSize size, Placement placement)
+    : unitId_(std::move(unitId)), size_(size), placement_(placement) {}
 
-void BannerView::onAdLoaded(Handler h) {
+void Banner::onLoaded(Handler h) {
     std::lock_guard lock(mutex_);
     loaded_.push_back(std::move(h));
 }
-void BannerView::onAdFailedToLoad(FailedHandler h) {
+void Banner::onFailed(FailureHandler h) {
     std::lock_guard lock(mutex_);
     failed_.push_back(std::move(h));
 }
-void BannerView::onAdOpening(Handler h) {
+void Banner::onOpened(Handler h) {
     std::lock_guard lock(mutex_);
-    opening_.push_back(std::move(h));
+    opened_.push_back(std::move(h));
 }
-void BannerView::onAdClosed(Handler h) {
+void Banner::onClosed(Handler h) {
     std::lock_guard lock(mutex_);
     closed_.push_back(std::move(h));
 }
-void BannerView::onAdLeavingApplication(Handler h) {
+void Banner::onLeftApp(Handler h) {
     std::lock_guard lock(mutex_);
-    leaving_.push_back(std::move(h));
+    leftApp_.push_back(std::move(h));
 }
 
-void BannerView::detachHandlers() {
+void Banner::report(const std::vector<Handler>& handlers) const {
     std::lock_guard lock(mutex_);
-    loaded_.clear();
-    failed_.clear();
-    opening_.clear();
-    closed_.clear();
-    leaving_.clear();
+    for (const auto& h : handlers) h(*this, BannerEvent{});
 }
 
-void BannerView::report(const std::vector<Handler>& handlers) const {
-    std::lock_guard lock(mutex_);
-    for (const auto& h : handlers) h(*this, AdEventArgs{});
-}
+void Banner::reportLoaded() const { report(loaded_); }
+void Banner::reportOpened() const { report(opened_); }
+void Banner::reportClosed() const { report(closed_); }
+void Banner::reportLeftApp() const { report(leftApp_); }
 
-void BannerView::reportLoaded() const { report(loaded_); }
-void BannerView::reportOpening() const { report(opening_); }
-void BannerView::reportClosed() const { report(closed_); }
-void BannerView::reportLeavingApplication() const { report(leaving_); }
-
-void BannerView::reportFailedToLoad(const std::string& message) const {
+void Banner::reportFailed(const std::string& message) const {
     std::lock_guard lock(mutex_);
-    for (const auto& h : failed_) h(*this, AdFailedToLoadEventArgs{message});
+    for (const auto& h : failed_) h(*this, LoadFailure{message});
 }
 
 // ---------------------------------------------------------------------------------------------
 
-DesktopAdvertSdk::~DesktopAdvertSdk() { join(); }
+DesktopService::~DesktopService() { join(); }
 
-void DesktopAdvertSdk::join() {
+void DesktopService::join() {
     std::vector<std::thread> threads;
     {
         std::lock_guard lock(mutex_);
@@ -85,48 +76,62 @@ void DesktopAdvertSdk::join() {
     for (auto& t : threads) t.join();
 }
 
-void DesktopAdvertSdk::initialize(const std::string&) {}
-
-void DesktopAdvertSdk::initialize(InitCallback done) {
+void DesktopService::answer(std::function<void()> reply) {
     std::lock_guard lock(mutex_);
-    threads_.emplace_back([done = std::move(done)] {
-        if (done) done(InitializationStatus{false});
+    if (answers_ == Answers::OwnThread)
+        threads_.emplace_back(std::move(reply));
+    else
+        due_.push_back(std::move(reply));
+}
+
+void DesktopService::pump() {
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard lock(mutex_);
+        due.swap(due_);
+    }
+    // Answers that come now may ask for more; those wait for the next frame.
+    for (auto& reply : due) reply();
+}
+
+void DesktopService::initialise(const std::string&) {}
+
+void DesktopService::initialise(ReadyCallback whenReady) {
+    answer([whenReady = std::move(whenReady)] {
+        if (whenReady) whenReady(ServiceReady{false});
     });
 }
 
-std::shared_ptr<BannerView> DesktopAdvertSdk::createBanner(const std::string& adUnitId, BannerSize size,
-                                                           BannerPosition position) {
-    auto banner = std::make_shared<BannerView>(adUnitId, size, position);
+std::shared_ptr<Banner> DesktopService::createBanner(const std::string& unitId, BannerSize size, Placement placement) {
+    auto banner = std::make_shared<Banner>(unitId, size, placement);
     std::lock_guard lock(mutex_);
     banners_.push_back(banner);
     return banner;
 }
 
-void DesktopAdvertSdk::loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest&) {
-    std::lock_guard lock(mutex_);
-    threads_.emplace_back([banner] { banner->reportFailedToLoad(kNoNetwork); });
+void DesktopService::load(const std::shared_ptr<Banner>& banner, const Request&) {
+    answer([banner] { banner->reportFailed(kNoNetwork); });
 }
 
 // ---------------------------------------------------------------------------------------------
 
-void ScriptedAdvertSdk::initialize(const std::string& appId) { calls.push_back("initialize " + appId); }
+void ScriptedService::initialise(const std::string& appId) { calls.push_back("initialise " + appId); }
 
-void ScriptedAdvertSdk::initialize(InitCallback done) {
-    calls.emplace_back("initialize callback");
-    callbacks.push_back(std::move(done));
+void ScriptedService::initialise(ReadyCallback whenReady) {
+    calls.emplace_back("initialise callback");
+    callbacks.push_back(std::move(whenReady));
 }
 
-std::shared_ptr<BannerView> ScriptedAdvertSdk::createBanner(const std::string& adUnitId, BannerSize size,
-                                                            BannerPosition position) {
-    calls.push_back("createBanner " + adUnitId + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
-                    " " + positionName(position));
-    banners.push_back(std::make_shared<BannerView>(adUnitId, size, position));
+std::shared_ptr<Banner> ScriptedService::createBanner(const std::string& unitId, BannerSize size, Placement placement) {
+    calls.push_back("createBanner " + unitId + " " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                    " " + placementName(placement));
+    banners.push_back(std::make_shared<Banner>(unitId, size, placement));
     return banners.back();
 }
 
-void ScriptedAdvertSdk::loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) {
-    calls.push_back("loadAd " + banner->adUnitId() + (request.empty() ? " empty" : " with options"));
-    if (failLoadsWith) banner->reportFailedToLoad(*failLoadsWith);
+void ScriptedService::load(const std::shared_ptr<Banner>& banner, const Request& request) {
+    calls.push_back("load " + banner->unitId() + (request.empty() ? " empty" : " with options"));
+    if (failLoadsWith) banner->reportFailed(*failLoadsWith);
 }
 
 }  // namespace pelita::advert

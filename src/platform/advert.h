@@ -16,21 +16,21 @@ struct BannerSize {
     int width = 0;
     int height = 0;
     /// The network's standard banner (not one of its screen-wide sizes).
-    static constexpr BannerSize banner() { return {320, 50}; }
+    static constexpr BannerSize standard() { return {320, 50}; }
     friend bool operator==(const BannerSize&, const BannerSize&) = default;
 };
 
 /// Where the network draws a banner: an edge centred, a corner, or the middle.
-enum class BannerPosition { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Center };
-const char* positionName(BannerPosition position);
+enum class Placement { Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Centre };
+const char* placementName(Placement placement);
 
-/// What the network reports once it is ready.
-struct InitializationStatus {
+/// What the network says once it is ready.
+struct ServiceReady {
     bool ready = false;
 };
 
 /// The options of an advert request; a default request sets none of them.
-struct AdvertRequest {
+struct Request {
     std::vector<std::string> testDevices;
     std::vector<std::string> keywords;
     std::map<std::string, std::string> extras;
@@ -38,100 +38,110 @@ struct AdvertRequest {
     bool empty() const { return testDevices.empty() && keywords.empty() && extras.empty() && !childDirected; }
 };
 
-struct AdEventArgs {};
-struct AdFailedToLoadEventArgs {
+/// An event of a banner that carries nothing but its kind.
+struct BannerEvent {};
+/// Why no advert could be loaded.
+struct LoadFailure {
     std::string message;
 };
 
-/// A banner made by the network; it belongs to the network and shows itself once an advert
-/// has loaded. Its events come from the network's own thread. Handlers run under the banner's
-/// lock, so once `detachHandlers` returns none of them runs again: whoever attached handlers
-/// detaches them before it ends.
-class BannerView {
+/// A banner made by the network. It belongs to the network, outlives the scene that asked for
+/// it and shows itself once an advert has loaded. Handlers are called whenever the network
+/// reports, for as long as the network lives: they must hold nothing that ends sooner.
+class Banner {
 public:
-    using Handler = std::function<void(const BannerView& sender, const AdEventArgs& args)>;
-    using FailedHandler = std::function<void(const BannerView& sender, const AdFailedToLoadEventArgs& args)>;
+    using Handler = std::function<void(const Banner& sender, const BannerEvent& event)>;
+    using FailureHandler = std::function<void(const Banner& sender, const LoadFailure& failure)>;
 
-    BannerView(std::string adUnitId, BannerSize size, BannerPosition position);
+    Banner(std::string unitId, BannerSize size, Placement placement);
 
-    const std::string& adUnitId() const { return adUnitId_; }
+    const std::string& unitId() const { return unitId_; }
     BannerSize size() const { return size_; }
-    BannerPosition position() const { return position_; }
+    Placement placement() const { return placement_; }
 
-    void onAdLoaded(Handler h);
-    void onAdFailedToLoad(FailedHandler h);
-    void onAdOpening(Handler h);
-    void onAdClosed(Handler h);
-    void onAdLeavingApplication(Handler h);
-    void detachHandlers();
+    void onLoaded(Handler h);
+    void onFailed(FailureHandler h);
+    void onOpened(Handler h);
+    void onClosed(Handler h);
+    void onLeftApp(Handler h);
 
-    // The network's side: report an event to every attached handler.
+    // The network's side: tell every attached handler. Safe from any thread.
     void reportLoaded() const;
-    void reportFailedToLoad(const std::string& message) const;
-    void reportOpening() const;
+    void reportFailed(const std::string& message) const;
+    void reportOpened() const;
     void reportClosed() const;
-    void reportLeavingApplication() const;
+    void reportLeftApp() const;
 
 private:
     void report(const std::vector<Handler>& handlers) const;
 
-    std::string adUnitId_;
+    std::string unitId_;
     BannerSize size_;
-    BannerPosition position_;
+    Placement placement_;
     mutable std::mutex mutex_;
-    std::vector<Handler> loaded_, opening_, closed_, leaving_;
-    std::vector<FailedHandler> failed_;
+    std::vector<Handler> loaded_, opened_, closed_, leftApp_;
+    std::vector<FailureHandler> failed_;
 };
 
 /// The advert network as the game sees it.
-class AdvertSdk {
+class Service {
 public:
-    using InitCallback = std::function<void(const InitializationStatus&)>;
-    virtual ~AdvertSdk() = default;
-    virtual void initialize(const std::string& appId) = 0;
-    virtual void initialize(InitCallback done) = 0;
-    virtual std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
-                                                     BannerPosition position) = 0;
-    virtual void loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) = 0;
+    using ReadyCallback = std::function<void(const ServiceReady&)>;
+    virtual ~Service() = default;
+    virtual void initialise(const std::string& appId) = 0;
+    virtual void initialise(ReadyCallback whenReady) = 0;
+    virtual std::shared_ptr<Banner> createBanner(const std::string& unitId, BannerSize size, Placement placement) = 0;
+    virtual void load(const std::shared_ptr<Banner>& banner, const Request& request) = 0;
+    /// Called at the start of every frame on the frame's thread: a network that answers in
+    /// game time delivers what is due now.
+    virtual void pump() {}
 };
 
-/// The desktop and headless builds have no advert network: every load fails, reported from
-/// a thread of the network's own as a real network would. The threads end before it does.
-class DesktopAdvertSdk : public AdvertSdk {
+/// The desktop and the browser have no advert network: every load fails with `kNoNetwork`.
+/// The player lets the answer come from a thread of the network's own, as a real network's
+/// would; the headless runtime and the tests have it come at the start of the next frame, so
+/// the same replay gives the same trace every run. Threads end before the service does.
+class DesktopService : public Service {
 public:
     static constexpr const char* kNoNetwork = "no advert network on this device";
-    ~DesktopAdvertSdk() override;
-    void initialize(const std::string& appId) override;
-    void initialize(InitCallback done) override;
-    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
-                                             BannerPosition position) override;
-    void loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) override;
-    /// Waits for every report sent so far.
+    enum class Answers { NextFrame, OwnThread };
+
+    explicit DesktopService(Answers answers = Answers::NextFrame) : answers_(answers) {}
+    ~DesktopService() override;
+    void initialise(const std::string& appId) override;
+    void initialise(ReadyCallback whenReady) override;
+    std::shared_ptr<Banner> createBanner(const std::string& unitId, BannerSize size, Placement placement) override;
+    void load(const std::shared_ptr<Banner>& banner, const Request& request) override;
+    void pump() override;
+    /// Waits for every answer sent from a thread so far.
     void join();
 
 private:
+    void answer(std::function<void()> reply);
+
+    Answers answers_;
     std::mutex mutex_;
     std::vector<std::thread> threads_;
-    std::vector<std::shared_ptr<BannerView>> banners_;
+    std::vector<std::function<void()>> due_;  // NextFrame: answers for the next pump
+    std::vector<std::shared_ptr<Banner>> banners_;
 };
 
 /// A network for tests: no threads, every call written down in order, and loads answered at
 /// once with a scripted failure message, or not at all so the test reports events itself.
-class ScriptedAdvertSdk : public AdvertSdk {
+class ScriptedService : public Service {
 public:
-    void initialize(const std::string& appId) override;
-    void initialize(InitCallback done) override;
-    std::shared_ptr<BannerView> createBanner(const std::string& adUnitId, BannerSize size,
-                                             BannerPosition position) override;
-    void loadAd(const std::shared_ptr<BannerView>& banner, const AdvertRequest& request) override;
+    void initialise(const std::string& appId) override;
+    void initialise(ReadyCallback whenReady) override;
+    std::shared_ptr<Banner> createBanner(const std::string& unitId, BannerSize size, Placement placement) override;
+    void load(const std::shared_ptr<Banner>& banner, const Request& request) override;
 
     /// When set, every load fails at once with this message.
     std::optional<std::string> failLoadsWith;
-    /// The calls so far, e.g. "initialize ca-app-pub-...", "initialize callback",
-    /// "createBanner ca-app-pub-.../1 320x50 top", "loadAd ca-app-pub-.../1 empty".
+    /// The calls so far, e.g. "initialise unset-app-id", "initialise callback",
+    /// "createBanner unset-banner-id 320x50 top", "load unset-banner-id empty".
     std::vector<std::string> calls;
-    std::vector<std::shared_ptr<BannerView>> banners;
-    std::vector<InitCallback> callbacks;
+    std::vector<std::shared_ptr<Banner>> banners;
+    std::vector<ReadyCallback> callbacks;
 };
 
 }  // namespace pelita::advert

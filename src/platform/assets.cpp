@@ -1,4 +1,4 @@
-#include "assets.h"
+#include "platform/assets.h"
 
 #include <algorithm>
 #include <system_error>

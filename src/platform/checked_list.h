@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "errors.h"
+#include "platform/errors.h"
 
 namespace pelita {
 

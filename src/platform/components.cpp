@@ -1,9 +1,10 @@
-#include "components.h"
+#include "platform/components.h"
 
-#include "errors.h"
-#include "object_data.h"
-#include "script.h"
-#include "world.h"
+#include "platform/engine/access.h"
+#include "platform/engine/object_data.h"
+#include "platform/engine/world.h"
+#include "platform/errors.h"
+#include "platform/script.h"
 
 namespace pelita {
 
@@ -18,40 +19,55 @@ T& need(std::optional<T>& slot, const ComponentHandle& h, const char* what) {
     return *slot;
 }
 void notify(const SceneObject& o, WorldEvent e) {
-    World* w = o.world();
+    World* w = worldOf(o);
     if (!w->observed()) return;
     e.object = o.id();
     w->emit(e);
 }
+template <class T>
+bool has(const SceneObject& o, std::optional<T> ObjectData::*member) {
+    const ObjectData* d = o ? &dataOf(o) : nullptr;
+    return d && (d->*member).has_value();
+}
 }  // namespace
+
+bool UiImage::presentOn(const SceneObject& o) { return has(o, &ObjectData::image); }
+bool UiButton::presentOn(const SceneObject& o) { return has(o, &ObjectData::button); }
+bool UiText::presentOn(const SceneObject& o) { return has(o, &ObjectData::text); }
+bool UiTextureView::presentOn(const SceneObject& o) { return o && dataOf(o).textureView; }
+bool SoundPlayer::presentOn(const SceneObject& o) { return o && !dataOf(o).players.empty(); }
+bool VideoPlayback::presentOn(const SceneObject& o) { return has(o, &ObjectData::video); }
+bool AnimationController::presentOn(const SceneObject& o) { return has(o, &ObjectData::animation); }
 
 // UiImage ------------------------------------------------------------------------------------
 
-ImageAsset UiImage::picture() const { return ImageAsset(need(data().image, *this, "UiImage").picture); }
+ImageAsset UiImage::picture() const { return ImageAsset(need(dataOf(object_).image, *this, "UiImage").picture); }
 
 void UiImage::setPicture(const ImageAsset& picture) const {
-    need(data().image, *this, "UiImage").picture = picture.info();
+    need(dataOf(object_).image, *this, "UiImage").picture = picture.info();
     notify(object_, {.type = EventType::Picture, .text = picture ? picture.name() : std::string()});
 }
 
-Color UiImage::color() const { return need(data().image, *this, "UiImage").color; }
+Color UiImage::color() const { return need(dataOf(object_).image, *this, "UiImage").color; }
 
 void UiImage::setColor(Color color) const {
-    need(data().image, *this, "UiImage").color = color;
+    need(dataOf(object_).image, *this, "UiImage").color = color;
     notify(object_, {.type = EventType::Colour, .colour = color});
 }
 
-float UiImage::displayedAlpha() const { return need(data().image, *this, "UiImage").alphaAt(object_.world()->now()); }
+float UiImage::displayedAlpha() const {
+    return need(dataOf(object_).image, *this, "UiImage").alphaAt(worldOf(object_)->now());
+}
 
 void UiImage::setDisplayedAlpha(float alpha) const {
-    ImageData& im = need(data().image, *this, "UiImage");
+    ImageData& im = need(dataOf(object_).image, *this, "UiImage");
     im.alpha = alpha;
     im.fading = false;
 }
 
 void UiImage::crossFadeAlpha(float alpha, double seconds) const {
-    ImageData& im = need(data().image, *this, "UiImage");
-    const Ticks now = object_.world()->now();
+    ImageData& im = need(dataOf(object_).image, *this, "UiImage");
+    const Ticks now = worldOf(object_)->now();
     im.fadeFrom = im.alphaAt(now);
     im.fadeTo = alpha;
     im.fadeStart = now;
@@ -62,32 +78,33 @@ void UiImage::crossFadeAlpha(float alpha, double seconds) const {
 
 // UiButton -----------------------------------------------------------------------------------
 
-bool UiButton::interactable() const { return need(data().button, *this, "UiButton").interactable; }
+bool UiButton::interactable() const { return need(dataOf(object_).button, *this, "UiButton").interactable; }
 
 void UiButton::setInteractable(bool on) const {
-    need(data().button, *this, "UiButton").interactable = on;
+    need(dataOf(object_).button, *this, "UiButton").interactable = on;
     notify(object_, {.type = EventType::Interactable, .flag = on});
 }
 
 UiImage UiButton::image() const {
-    need(data().button, *this, "UiButton");
+    need(dataOf(object_).button, *this, "UiButton");
     return object_.image();
 }
 
 void UiButton::addListener(Script& owner, const char* name, std::function<void()> call) const {
-    need(data().button, *this, "UiButton").listeners.push_back({owner.self().id(), &owner, name, std::move(call)});
+    need(dataOf(object_).button, *this, "UiButton")
+        .listeners.push_back({owner.self().id(), &owner, name, std::move(call)});
 }
 
 int UiButton::listenerCount() const {
-    return static_cast<int>(need(data().button, *this, "UiButton").listeners.size());
+    return static_cast<int>(need(dataOf(object_).button, *this, "UiButton").listeners.size());
 }
 
 // UiText -------------------------------------------------------------------------------------
 
-const std::string& UiText::text() const { return need(data().text, *this, "UiText").text; }
+const std::string& UiText::text() const { return need(dataOf(object_).text, *this, "UiText").text; }
 
 void UiText::setText(const std::string& text) const {
-    std::string& current = need(data().text, *this, "UiText").text;
+    std::string& current = need(dataOf(object_).text, *this, "UiText").text;
     if (current == text) return;
     current = text;
     notify(object_, {.type = EventType::Text, .text = text});
@@ -96,7 +113,7 @@ void UiText::setText(const std::string& text) const {
 // SoundPlayer --------------------------------------------------------------------------------
 
 PlayerData& SoundPlayer::player() const {
-    auto& players = data().players;
+    auto& players = dataOf(object_).players;
     if (index_ < 0 || index_ >= static_cast<int>(players.size())) missing("SoundPlayer");
     return players[static_cast<std::size_t>(index_)];
 }
@@ -112,7 +129,7 @@ void SoundPlayer::setClip(const SoundClip& clip) const {
 
 void SoundPlayer::play() const {
     player();
-    object_.world()->playerPlay(object_.id(), index_);
+    playSound(*worldOf(object_), object_.id(), index_);
 }
 
 void SoundPlayer::stop() const {
@@ -135,30 +152,32 @@ bool SoundPlayer::isPlaying() const { return player().playing; }
 // VideoPlayback ------------------------------------------------------------------------------
 
 void VideoPlayback::prepare() const {
-    VideoData& v = need(data().video, *this, "VideoPlayback");
+    VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
     ++v.prepareRequests;
-    if (v.prepareStartedAt < 0) v.prepareStartedAt = object_.world()->now();
+    if (v.prepareStartedAt < 0) v.prepareStartedAt = worldOf(object_)->now();
     notify(object_, {.type = EventType::VideoPrepare, .text = v.video});
 }
 
 bool VideoPlayback::isPrepared() const {
-    const VideoData& v = need(data().video, *this, "VideoPlayback");
-    return v.prepareStartedAt >= 0 && object_.world()->now() - v.prepareStartedAt >= secondsToTicks(v.prepareSeconds);
+    const VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
+    return v.prepareStartedAt >= 0 && worldOf(object_)->now() - v.prepareStartedAt >= secondsToTicks(v.prepareSeconds);
 }
 
 void VideoPlayback::play() const {
-    VideoData& v = need(data().video, *this, "VideoPlayback");
+    VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
     ++v.playRequests;
     notify(object_, {.type = EventType::VideoPlay, .text = v.video});
 }
 
-int VideoPlayback::prepareRequests() const { return need(data().video, *this, "VideoPlayback").prepareRequests; }
-int VideoPlayback::playRequests() const { return need(data().video, *this, "VideoPlayback").playRequests; }
+int VideoPlayback::prepareRequests() const {
+    return need(dataOf(object_).video, *this, "VideoPlayback").prepareRequests;
+}
+int VideoPlayback::playRequests() const { return need(dataOf(object_).video, *this, "VideoPlayback").playRequests; }
 
 // AnimationController ------------------------------------------------------------------------
 
 void AnimationController::setTrigger(const std::string& trigger) const {
-    AnimationData& a = need(data().animation, *this, "AnimationController");
+    AnimationData& a = need(dataOf(object_).animation, *this, "AnimationController");
     a.triggersSet.push_back(trigger);
     const std::string current = a.states.empty() ? "" : a.states[static_cast<std::size_t>(a.current)].name;
     for (const AnimationTransition& t : a.transitions) {
@@ -166,7 +185,7 @@ void AnimationController::setTrigger(const std::string& trigger) const {
         for (std::size_t i = 0; i < a.states.size(); ++i)
             if (a.states[i].name == t.to) {
                 a.current = static_cast<int>(i);
-                a.stateStart = object_.world()->now();
+                a.stateStart = worldOf(object_)->now();
             }
         break;
     }
@@ -174,7 +193,7 @@ void AnimationController::setTrigger(const std::string& trigger) const {
 }
 
 std::string AnimationController::state() const {
-    const AnimationData& a = need(data().animation, *this, "AnimationController");
+    const AnimationData& a = need(dataOf(object_).animation, *this, "AnimationController");
     return a.states.empty() ? "" : a.states[static_cast<std::size_t>(a.current)].name;
 }
 

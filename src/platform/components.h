@@ -3,9 +3,9 @@
 #include <functional>
 #include <string>
 
-#include "assets.h"
-#include "color.h"
-#include "scene_object.h"
+#include "platform/assets.h"
+#include "platform/color.h"
+#include "platform/scene_object.h"
 
 namespace pelita {
 
@@ -22,7 +22,6 @@ public:
     void setLabel(const char* label) { object_.setLabel(label); }
 
 protected:
-    ObjectData& data() const { return object_.data(); }
     [[noreturn]] void missing(const char* component) const;
     SceneObject object_;
 };
@@ -30,6 +29,9 @@ protected:
 /// Shows a picture with a colour and a displayed alpha that can cross-fade in game time.
 class UiImage : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "UiImage";
+    /// Whether the object carries this component.
+    static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
     ImageAsset picture() const;
     void setPicture(const ImageAsset& picture) const;
@@ -47,6 +49,9 @@ public:
 /// A pressable control with its picture and click listeners.
 class UiButton : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "UiButton";
+    /// Whether the object carries this component.
+    static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
     bool interactable() const;
     void setInteractable(bool on) const;
@@ -64,6 +69,9 @@ public:
 /// Shows a string.
 class UiText : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "UiText";
+    /// Whether the object carries this component.
+    static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
     const std::string& text() const;
     void setText(const std::string& text) const;
@@ -72,6 +80,9 @@ public:
 /// Where a video's picture would be drawn.
 class UiTextureView : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "UiTextureView";
+    /// Whether the object carries this component.
+    static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
 };
 
@@ -79,8 +90,11 @@ public:
 /// sounds restarts it), and one-shots that overlay it without changing or stopping it.
 class SoundPlayer : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "SoundPlayer";
+    /// Whether the object carries at least one sound player.
+    static bool presentOn(const SceneObject& object);
     SoundPlayer() = default;
-    SoundPlayer(SceneObject object, int index) : ComponentHandle(object), index_(index) {}
+    explicit SoundPlayer(SceneObject object, int index = 0) : ComponentHandle(object), index_(index) {}
     SoundClip clip() const;
     void setClip(const SoundClip& clip) const;
     void play() const;
@@ -102,6 +116,9 @@ private:
 /// A video that can be prepared ahead of playing.
 class VideoPlayback : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "VideoPlayback";
+    /// Whether the object carries this component.
+    static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
     void prepare() const;
     bool isPrepared() const;
@@ -113,6 +130,9 @@ public:
 /// An animation state machine driven by named triggers.
 class AnimationController : public ComponentHandle {
 public:
+    static constexpr const char* kComponent = "AnimationController";
+    /// Whether the object carries this component.
+    static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
     void setTrigger(const std::string& trigger) const;
     /// The name of the state that plays now.

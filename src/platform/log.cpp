@@ -1,4 +1,4 @@
-#include "log.h"
+#include "platform/log.h"
 
 namespace pelita {
 
@@ -6,24 +6,50 @@ namespace {
 constexpr std::size_t kKeptLines = 10000;
 }
 
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Error:
+            return "error";
+        case LogLevel::Debug:
+            return "debug";
+    }
+    return "info";
+}
+
 void Log::write(LogLevel level, const std::string& line) {
     std::lock_guard lock(mutex_);
     if (level == LogLevel::Error) ++errors_;
+    for (auto& sink : sinks_) sink(level, line);
     if (!last_.empty() && line == last_ && level == lastLevel_) {
         ++repeats_;
+        repeatedThisFrame_ = true;
         return;
     }
-    if (repeats_ > 0) emit(lastLevel_, "... repeated " + std::to_string(repeats_) + " times");
-    repeats_ = 0;
+    countOut();
     last_ = line;
     lastLevel_ = level;
-    emit(level, line);
+    toConsoles(level, line);
+}
+
+void Log::countOut() {
+    if (repeats_ > 0) toConsoles(lastLevel_, "... repeated " + std::to_string(repeats_) + " times");
+    repeats_ = 0;
+}
+
+void Log::endFrame() {
+    std::lock_guard lock(mutex_);
+    if (!repeatedThisFrame_ && repeats_ > 0) {
+        countOut();
+        last_.clear();
+    }
+    repeatedThisFrame_ = false;
 }
 
 void Log::flush() {
     std::lock_guard lock(mutex_);
-    if (repeats_ > 0) emit(lastLevel_, "... repeated " + std::to_string(repeats_) + " times");
-    repeats_ = 0;
+    countOut();
     last_.clear();
 }
 
@@ -32,9 +58,15 @@ void Log::addSink(Sink sink) {
     sinks_.push_back(std::move(sink));
 }
 
+void Log::addConsole(Sink console) {
+    std::lock_guard lock(mutex_);
+    consoles_.push_back(std::move(console));
+}
+
 void Log::clearSinks() {
     std::lock_guard lock(mutex_);
     sinks_.clear();
+    consoles_.clear();
 }
 
 std::vector<std::string> Log::lines() const {
@@ -47,9 +79,9 @@ int Log::errorCount() const {
     return errors_;
 }
 
-void Log::emit(LogLevel level, const std::string& line) {
+void Log::toConsoles(LogLevel level, const std::string& line) {
     if (kept_.size() < kKeptLines) kept_.push_back(line);
-    for (auto& sink : sinks_) sink(level, line);
+    for (auto& console : consoles_) console(level, line);
 }
 
 }  // namespace pelita

@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "platform/registry.h"
 
 namespace pelita {
 
@@ -8,8 +8,8 @@ const char* fieldKindName(FieldKind kind) {
             return "object path";
         case FieldKind::ObjectList:
             return "list of object paths";
-        case FieldKind::Player:
-            return "object path of a SoundPlayer";
+        case FieldKind::Component:
+            return "object path of an object with the component";
         case FieldKind::Clip:
             return "sound asset path";
         case FieldKind::ClipList:
@@ -18,18 +18,6 @@ const char* fieldKindName(FieldKind kind) {
             return "picture asset path";
         case FieldKind::ImageList:
             return "list of picture asset paths";
-        case FieldKind::Button:
-            return "object path of a UiButton";
-        case FieldKind::UiImageField:
-            return "object path of a UiImage";
-        case FieldKind::Text:
-            return "object path of a UiText";
-        case FieldKind::TextureView:
-            return "object path of a UiTextureView";
-        case FieldKind::Video:
-            return "object path of a VideoPlayback";
-        case FieldKind::Animation:
-            return "object path of an AnimationController";
         case FieldKind::String:
             return "string";
         case FieldKind::Bool:

@@ -8,12 +8,12 @@
 #include <variant>
 #include <vector>
 
-#include "assets.h"
-#include "checked_list.h"
-#include "components.h"
-#include "scene_object.h"
-#include "script.h"
-#include "wire_value.h"
+#include "platform/assets.h"
+#include "platform/checked_list.h"
+#include "platform/components.h"
+#include "platform/scene_object.h"
+#include "platform/script.h"
+#include "platform/wire_value.h"
 
 namespace pelita {
 
@@ -21,17 +21,11 @@ namespace pelita {
 enum class FieldKind {
     Object,
     ObjectList,
-    Player,
+    Component,  // an object path whose object carries the field's component
     Clip,
     ClipList,
     Image,
     ImageList,
-    Button,
-    UiImageField,
-    Text,
-    TextureView,
-    Video,
-    Animation,
     String,
     Bool,
     Int,
@@ -44,6 +38,9 @@ struct FieldInfo {
     FieldKind kind;
     std::function<void(Script&, const WireValue&)> assign;
     std::function<void(Script&)> label;  // names the handle for error messages
+    /// For a component field: the component's name and whether an object carries it.
+    const char* component = nullptr;
+    bool (*present)(const SceneObject&) = nullptr;
 };
 
 enum class ArgKind { None, Bool, String };
@@ -69,10 +66,32 @@ struct ScriptInfo {
 namespace detail {
 template <class T>
 struct FieldTraits;
+
+/// A handle to a component: wired from an object path, checked to carry the component.
+template <class T>
+requires std::is_base_of_v<ComponentHandle, T>
+struct FieldTraits<T> {
+    static constexpr FieldKind kind = FieldKind::Component;
+    static constexpr const char* component = T::kComponent;
+    static bool present(const SceneObject& o) { return T::presentOn(o); }
+    static void assign(T& f, const WireValue& v, const char* name) {
+        f = T(v.object);
+        f.setLabel(name);
+    }
+    static void label(T& f, const char* name) { f.setLabel(name); }
+};
+
+/// A field that needs no component check.
+template <class T, FieldKind K>
+struct PlainTraits {
+    static constexpr FieldKind kind = K;
+    static constexpr const char* component = nullptr;
+    static constexpr bool (*present)(const SceneObject&) = nullptr;
+};
+
 #define PELITA_FIELD_TRAIT(Type, Kind, member)                              \
     template <>                                                             \
-    struct FieldTraits<Type> {                                              \
-        static constexpr FieldKind kind = FieldKind::Kind;                  \
+    struct FieldTraits<Type> : PlainTraits<Type, FieldKind::Kind> {         \
         static void assign(Type& f, const WireValue& v, const char* name) { \
             f = member;                                                     \
             f.setLabel(name);                                               \
@@ -82,18 +101,10 @@ struct FieldTraits;
 PELITA_FIELD_TRAIT(SceneObject, Object, v.object)
 PELITA_FIELD_TRAIT(SoundClip, Clip, v.clip)
 PELITA_FIELD_TRAIT(ImageAsset, Image, v.image)
-PELITA_FIELD_TRAIT(SoundPlayer, Player, SoundPlayer(v.object, 0))
-PELITA_FIELD_TRAIT(UiButton, Button, UiButton(v.object))
-PELITA_FIELD_TRAIT(UiImage, UiImageField, UiImage(v.object))
-PELITA_FIELD_TRAIT(UiText, Text, UiText(v.object))
-PELITA_FIELD_TRAIT(UiTextureView, TextureView, UiTextureView(v.object))
-PELITA_FIELD_TRAIT(VideoPlayback, Video, VideoPlayback(v.object))
-PELITA_FIELD_TRAIT(AnimationController, Animation, AnimationController(v.object))
 #undef PELITA_FIELD_TRAIT
 
 template <class T, FieldKind K>
-struct ListTraits {
-    static constexpr FieldKind kind = K;
+struct ListTraits : PlainTraits<T, K> {
     static void label(CheckedList<T>& f, const char* name) { f.setLabel(name); }
 };
 template <>
@@ -118,26 +129,22 @@ struct FieldTraits<CheckedList<ImageAsset>> : ListTraits<ImageAsset, FieldKind::
     }
 };
 template <>
-struct FieldTraits<std::string> {
-    static constexpr FieldKind kind = FieldKind::String;
+struct FieldTraits<std::string> : PlainTraits<std::string, FieldKind::String> {
     static void assign(std::string& f, const WireValue& v, const char*) { f = v.text; }
     static void label(std::string&, const char*) {}
 };
 template <>
-struct FieldTraits<bool> {
-    static constexpr FieldKind kind = FieldKind::Bool;
+struct FieldTraits<bool> : PlainTraits<bool, FieldKind::Bool> {
     static void assign(bool& f, const WireValue& v, const char*) { f = v.flag; }
     static void label(bool&, const char*) {}
 };
 template <>
-struct FieldTraits<int> {
-    static constexpr FieldKind kind = FieldKind::Int;
+struct FieldTraits<int> : PlainTraits<int, FieldKind::Int> {
     static void assign(int& f, const WireValue& v, const char*) { f = static_cast<int>(v.number); }
     static void label(int&, const char*) {}
 };
 template <>
-struct FieldTraits<float> {
-    static constexpr FieldKind kind = FieldKind::Float;
+struct FieldTraits<float> : PlainTraits<float, FieldKind::Float> {
     static void assign(float& f, const WireValue& v, const char*) { f = static_cast<float>(v.number); }
     static void label(float&, const char*) {}
 };
@@ -159,7 +166,8 @@ public:
                       [member, name](Script& s, const WireValue& v) {
                           Traits::assign(static_cast<B&>(static_cast<S&>(s)).*member, v, name);
                       },
-                      [member, name](Script& s) { Traits::label(static_cast<B&>(static_cast<S&>(s)).*member, name); }});
+                      [member, name](Script& s) { Traits::label(static_cast<B&>(static_cast<S&>(s)).*member, name); },
+                      Traits::component, Traits::present});
         return *this;
     }
 
@@ -196,8 +204,14 @@ class ScriptRegistry {
 public:
     static ScriptRegistry& global();
 
+    /// Adds a script under `name`. A name already taken is refused (the first stays) and kept
+    /// in `problems`, which every program reports and stops on at start.
     template <class S>
     void add(const std::string& name, const std::function<void(ScriptType<S>&)>& declare) {
+        if (scripts_.count(name)) {
+            problems_.push_back("script '" + name + "' is registered twice; the second registration is refused");
+            return;
+        }
         auto info = std::make_unique<ScriptInfo>();
         info->name = name;
         info->make = [] { return std::make_unique<S>(); };
@@ -214,9 +228,12 @@ public:
 
     const ScriptInfo* find(const std::string& name) const;
     std::vector<std::string> names() const;
+    /// What was refused while scripts registered themselves.
+    const std::vector<std::string>& problems() const { return problems_; }
 
 private:
     std::map<std::string, std::unique_ptr<ScriptInfo>> scripts_;
+    std::vector<std::string> problems_;
 };
 
 /// `static const ScriptRegistration reg([](ScriptRegistry& r) { r.add<Foo>("Foo", ...); });`

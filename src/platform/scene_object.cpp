@@ -1,8 +1,8 @@
-#include "scene_object.h"
+#include "platform/scene_object.h"
 
-#include "components.h"
-#include "errors.h"
-#include "world.h"
+#include "platform/components.h"
+#include "platform/engine/world.h"
+#include "platform/errors.h"
 
 namespace pelita {
 
@@ -56,7 +56,7 @@ std::string SceneObject::path() const {
 
 SceneObject SceneObject::parent() const {
     const ObjectData& o = data();
-    return o.parent ? world_->handle(o.parent - 1) : SceneObject{};
+    return o.parent ? world_->handle(world_->table().idOf(o.parent - 1)) : SceneObject{};
 }
 
 SceneObject SceneObject::requireParent() const {
@@ -75,7 +75,7 @@ int SceneObject::siblingIndex() const {
         }
         return 0;
     }
-    const auto& siblings = world_->get(world_->handle(o.parent - 1).id())->children;
+    const auto& siblings = world_->get(world_->table().idOf(o.parent - 1))->children;
     for (std::size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i] == id_) return static_cast<int>(i);
     return 0;
@@ -93,7 +93,7 @@ SceneObject SceneObject::child(int index) const {
 
 std::vector<SceneObject> SceneObject::children() const {
     std::vector<SceneObject> result;
-    for (const ObjectId& c : data().children) result.emplace_back(world_, c);
+    for (const ObjectId& c : data().children) result.push_back(SceneObject(world_, c));
     return result;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vec.h"
+#include "platform/vec.h"
 
 namespace pelita {
 
@@ -32,7 +32,6 @@ struct ObjectId {
 class SceneObject {
 public:
     SceneObject() = default;
-    SceneObject(World* world, ObjectId id) : world_(world), id_(id) {}
 
     /// True while the handle denotes a live object.
     bool alive() const;
@@ -96,20 +95,23 @@ public:
     bool hasText() const;
 
     ObjectId id() const { return id_; }
-    World* world() const { return world_; }
     /// The field name used in error messages; set when a script is registered.
     void setLabel(const char* label) { label_ = label; }
     const char* label() const { return label_; }
     /// "field 'x'" or "object 'Board/x'": how errors name this handle.
     std::string describe() const;
-    /// The object's data; throws when the handle is empty or stale.
-    ObjectData& data() const;
 
     friend bool operator==(const SceneObject& a, const SceneObject& b) {
         return a.world_ == b.world_ && a.id_ == b.id_;
     }
 
 private:
+    // Only the engine makes handles and looks behind them (platform/engine/access.h).
+    friend class World;
+    friend struct EngineAccess;
+    SceneObject(World* world, ObjectId id) : world_(world), id_(id) {}
+    ObjectData& data() const;
+
     World* world_ = nullptr;
     ObjectId id_{};
     const char* label_ = nullptr;

@@ -1,7 +1,7 @@
-#include "script.h"
+#include "platform/script.h"
 
-#include "registry.h"
-#include "world.h"
+#include "platform/engine/world.h"
+#include "platform/registry.h"
 
 namespace pelita {
 
@@ -12,8 +12,14 @@ void Script::startRoutine(const char* name, Routine routine) { world_->startRout
 Log& Script::log() const { return world_->log(); }
 Random& Script::random() const { return world_->random(); }
 PersistentStore& Script::store() const { return world_->store(); }
-Input& Script::input() const { return world_->input(); }
 Assets& Script::assets() const { return world_->assets(); }
+advert::Service& Script::advert() const { return world_->advert(); }
 void Script::loadScene(const std::string& name) const { world_->loadScene(name); }
+
+Vec3 Script::pointerPosition() const { return world_->input().pointerPosition(); }
+bool Script::keyDown(Key key) const { return world_->input().keyDown(key); }
+SceneObject Script::selectedObject() const { return world_->selectedObject(); }
+std::vector<SceneObject> Script::findWithTag(const std::string& tag) const { return world_->findWithTag(tag); }
+std::uint64_t Script::worldInstance() const { return world_->instance(); }
 
 }  // namespace pelita

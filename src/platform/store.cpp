@@ -1,4 +1,4 @@
-#include "store.h"
+#include "platform/store.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "log.h"
+#include "platform/log.h"
 
 #ifdef _WIN32
 #else

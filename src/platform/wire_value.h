@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "assets.h"
-#include "scene_object.h"
+#include "platform/assets.h"
+#include "platform/scene_object.h"
 
 namespace pelita {
 

@@ -1,6 +1,5 @@
 #include "screens/scene_change.h"
 
-#include "platform/input.h"
 #include "platform/registry.h"
 
 namespace pelita {
@@ -9,7 +8,7 @@ void tombol::pointerDown() { loadScene("main"); }
 
 void sceneTransition::update() {
     // Every new key-down starts one more closing; holding the key down is not a new key-down.
-    if (input().keyDown(Key::Space)) startRoutine("LoadScane", LoadScane());
+    if (keyDown(Key::Space)) startRoutine("LoadScane", LoadScane());
 }
 
 Routine sceneTransition::LoadScane() {

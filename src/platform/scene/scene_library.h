@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -7,18 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "world.h"
+#include "platform/engine/world.h"
+#include "platform/scene/scene_report.h"
+#include "platform/scene/templates.h"
 
 namespace pelita {
-
-/// Problems found while reading scene data, each naming the file and the field.
-struct SceneReport {
-    std::vector<std::string> problems;
-    void add(const std::string& file, const std::string& where, const std::string& what) {
-        problems.push_back(file + ": " + where + ": " + what);
-    }
-    bool ok() const { return problems.empty(); }
-};
 
 /// The scene files under <assets>/scenes: one JSON file per scene, named by the scene
 /// (templates under scenes/templates). Reads and expands each file once, then builds it into a
@@ -54,9 +49,17 @@ public:
 
 private:
     std::optional<nlohmann::json> readExpanded(const std::filesystem::path& file, SceneReport& report);
+    std::string shownName(const std::filesystem::path& file) const;
 
     std::filesystem::path assets_;
-    std::map<std::string, std::optional<nlohmann::json>> cache_;
+    Templates templates_;
+    /// A scene file as read once: its expanded document (none when unreadable) and what was
+    /// wrong in reading it, told again at every load.
+    struct Entry {
+        std::optional<nlohmann::json> doc;
+        std::vector<std::string> problems;
+    };
+    std::map<std::string, Entry> cache_;
 };
 
 }  // namespace pelita

@@ -1,4 +1,4 @@
-#include "trace.h"
+#include "platform/record/trace.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,7 +34,7 @@ void TraceWriter::onEvent(const WorldEvent& e) {
             line["value"] = e.value;
             break;
         case EventType::LogLine:
-            line["level"] = e.value ? "error" : "info";
+            line["level"] = logLevelName(static_cast<LogLevel>(e.value));
             line["line"] = e.text;
             break;
         case EventType::Text:

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <string>
 
-#include "assets.h"
-#include "color.h"
-#include "scene_object.h"
-#include "vec.h"
+#include "platform/assets.h"
+#include "platform/color.h"
+#include "platform/scene_object.h"
+#include "platform/vec.h"
 
 namespace pelita {
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <mutex>
 #include <ostream>
 
-#include "world.h"
-#include "world_event.h"
+#include "platform/engine/world.h"
+#include "platform/engine/world_event.h"
 
 namespace pelita {
 

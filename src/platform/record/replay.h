@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <istream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "world.h"
+#include "platform/engine/world.h"
 
 namespace pelita {
 

@@ -1,4 +1,4 @@
-#include "world_event.h"
+#include "platform/engine/world_event.h"
 
 namespace pelita {
 

@@ -1,4 +1,4 @@
-#include "replay.h"
+#include "platform/record/replay.h"
 
 #include <algorithm>
 

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <optional>
 #include <vector>
 
-#include "scene_object.h"
-#include "vec.h"
+#include "platform/keys.h"
+#include "platform/scene_object.h"
+#include "platform/vec.h"
 
 namespace pelita {
-
-enum class Key { Space, Escape, Back, Other };
 
 /// Pointer and key input as the front end (SDL or a replay) hands it over, in logical pixels.
 /// Events queue up and are dispatched by the World at the start of the next frame:

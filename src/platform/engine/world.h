@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -9,19 +11,22 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
-#include "advert.h"
-#include "assets.h"
-#include "input.h"
-#include "log.h"
-#include "object_data.h"
-#include "random.h"
-#include "routine.h"
-#include "scene_object.h"
-#include "script.h"
-#include "store.h"
-#include "world_event.h"
+#include "platform/advert.h"
+#include "platform/assets.h"
+#include "platform/engine/input.h"
+#include "platform/engine/object_data.h"
+#include "platform/engine/object_table.h"
+#include "platform/engine/routines.h"
+#include "platform/engine/world_event.h"
+#include "platform/log.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/script.h"
+#include "platform/store.h"
 
 namespace pelita {
 
@@ -35,15 +40,18 @@ struct WorldConfig {
     std::optional<std::filesystem::path> dataFolder;  // none: the store lives in memory only
 };
 
-/// The game's world: the object table, scripts, routines, clock, input, store, log and the
-/// random source. One thread drives it through `frame`, which runs, in this order:
-///   1. a pending scene load (old objects end except survivors; the new scene's objects are
+/// The game's world: its objects, scripts, routines, clock, input and services (store, log,
+/// random source, advert network). One thread drives it through `frame`, which runs, in this
+/// order (world.cpp):
+///   1. the advert network's answers that are due, and log lines written on other threads;
+///   2. a pending scene load (old objects end except survivors; the new scene's objects are
 ///      made, then every on-load hook, then every start hook);
-///   2. queued input (press, drag, drop, click, hover, key-down);
-///   3. start hooks of scripts active for the first time;
-///   4. routines whose wait is over;
-///   5. frame hooks of active scripts;
-///   6. fades and animations; then destroyed objects are freed.
+///   3. queued input (press, drag, drop, click, hover, key-down);
+///   4. start hooks of scripts active for the first time;
+///   5. routines whose wait is over;
+///   6. frame hooks of active scripts;
+///   7. what components do by themselves (fades, delayed sounds); then ended objects' scripts
+///      are freed and the log's folded repeats are counted out.
 class World {
 public:
     explicit World(WorldConfig config = {});
@@ -59,7 +67,7 @@ public:
     double seconds() const { return static_cast<double>(now_) / kTicksPerSecond; }
     std::uint64_t frameCount() const { return frames_; }
 
-    // Scenes.
+    // Scenes (scene_load.cpp).
     /// Asks for `name` to replace the current scene at the start of the next frame.
     void loadScene(const std::string& name);
     const std::string& sceneName() const { return scene_; }
@@ -67,13 +75,25 @@ public:
     const PictureInfo* backdrop() const { return backdrop_; }
     void setBackdrop(const PictureInfo* picture) { backdrop_ = picture; }
     bool loadPending() const { return pendingScene_.has_value(); }
-    /// Builds a scene's objects into this World; set by whoever knows the scene files.
-    /// Returns the function that builds the scene, or an empty one when no such scene exists
-    /// (the current scene then stays and the log says why).
-    using SceneBuilder = std::function<std::function<void(World&)>(const std::string& name)>;
+    /// What builds a scene's objects into this World, or why it cannot (no such scene, a file
+    /// that is not valid JSON, ...): the current scene then stays and the log says why.
+    struct SceneBuild {
+        SceneBuild() = default;
+        SceneBuild(std::nullptr_t) {}
+        template <class F>
+        requires std::is_invocable_v<F, World&> SceneBuild(F&& f) : build(std::forward<F>(f)) {}
+        static SceneBuild failed(std::string why) {
+            SceneBuild b;
+            b.problem = std::move(why);
+            return b;
+        }
+        std::function<void(World&)> build;
+        std::string problem;
+    };
+    using SceneBuilder = std::function<SceneBuild(const std::string& name)>;
     void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
 
-    // Objects.
+    // Objects (objects.cpp, clone.cpp).
     /// `name` is taken by value: it may come from the table that the new object grows.
     SceneObject createObject(std::string name, const SceneObject& parent = {});
     /// By slash-separated path from a root, e.g. "Board/feed_benar"; empty handle if none.
@@ -84,18 +104,19 @@ public:
     /// Makes a root-level object that sits outside the scene (a template for clones): it is
     /// not drawn, touched, found by tag or run until cloned. Found by path as "prefab:NAME".
     SceneObject createPrefab(const std::string& name);
-    bool activeInHierarchy(ObjectId id) const;
+    bool activeInHierarchy(ObjectId id) const { return table_.activeInHierarchy(id); }
     /// Every live object in drawing order (parents before children, later siblings later).
     void visit(const std::function<void(const SceneObject&, int depth)>& fn) const;
 
     // Scripts.
-    /// Adds a registered script to an object; its hooks run from the next frame's step 3
+    /// Adds a registered script to an object; its hooks run from the next frame's step 4
     /// (or, inside a scene load, with the rest of the scene).
     Script* addScript(const SceneObject& object, const ScriptInfo& info);
     template <class S>
     S* script(const SceneObject& object) const {
-        if (!object.alive()) return nullptr;
-        for (Script* s : object.data().scripts)
+        const ObjectData* o = get(object.id());
+        if (!o || !sameWorld(object)) return nullptr;
+        for (Script* s : o->scripts)
             if (auto* typed = dynamic_cast<S*>(s)) return typed;
         return nullptr;
     }
@@ -114,17 +135,21 @@ public:
     void reportFailure(const Script& script, const std::string& what, const std::exception& e);
     /// Sets a wired field and remembers the value, so a clone of the object is wired alike.
     void wire(Script& script, const FieldInfo& field, const WireValue& value);
+    static const Script::Wiring& wiringOf(const Script& script) { return script.wiring_; }
+    /// Runs a scene-data binding; a call that cannot run (its object inactive or gone) says so
+    /// in the log at the debug level.
     void callHandler(const Binding& binding);
 
     // Services.
     Input& input() { return input_; }
+    const Input& input() const { return input_; }
     Log& log() { return log_; }
     Random& random() { return random_; }
     PersistentStore& store() { return *store_; }
     Assets& assets() { return assets_; }
-    /// The advert network; a desktop one with no network until another is set.
-    advert::AdvertSdk& advert();
-    void setAdvert(std::unique_ptr<advert::AdvertSdk> sdk) { advert_ = std::move(sdk); }
+    /// The advert network: until another is set, the desktop one, answering in game time.
+    advert::Service& advert();
+    void setAdvert(std::unique_ptr<advert::Service> service) { advert_ = std::move(service); }
     /// The UI's selected object: the button just clicked, while its listeners run.
     SceneObject selectedObject() const { return selected_; }
     void setSelectedObject(const SceneObject& object) { selected_ = object; }
@@ -133,7 +158,8 @@ public:
     /// an animation, queued or held input, or a pending scene load. A player that sees this
     /// false may sleep until input comes or until `nextWakeTicks`.
     bool moving() const;
-    /// The game time at which the earliest waiting routine resumes; none when no routine waits.
+    /// The game time at which the earliest waiting routine or delayed sound acts; none when
+    /// nothing waits.
     std::optional<Ticks> nextWakeTicks() const;
 
     void addObserver(WorldObserver* observer);
@@ -141,52 +167,47 @@ public:
     bool observed() const { return !observers_.empty(); }
     void emit(const WorldEvent& event);
 
-    // The object table, for handles, the loader and the renderer.
-    ObjectData* get(ObjectId id);
-    const ObjectData* get(ObjectId id) const;
-    ObjectData& require(ObjectId id, const char* label);
-    SceneObject handle(std::uint32_t slot) const;
-    std::string pathOf(ObjectId id) const;
-    Vec3 worldPosition(ObjectId id) const;
+    // The object table, for handles, the loader, the renderer and the tests.
+    ObjectTable& table() { return table_; }
+    const ObjectTable& table() const { return table_; }
+    ObjectData* get(ObjectId id) { return table_.get(id); }
+    const ObjectData* get(ObjectId id) const { return table_.get(id); }
+    ObjectData& require(ObjectId id, const char* label) { return table_.require(id, label); }
+    SceneObject handle(ObjectId id) const { return SceneObject(const_cast<World*>(this), id); }
+    bool sameWorld(const SceneObject& object) const;
+    std::string pathOf(ObjectId id) const { return table_.pathOf(id); }
+    Vec3 worldPosition(ObjectId id) const { return table_.worldPosition(id); }
 
-    // Operations behind the handles.
+    // Operations behind the handles (objects.cpp, clone.cpp).
     void setActive(ObjectId id, bool active);
     void setPosition(ObjectId id, Vec3 world);
     void setParent(ObjectId id, ObjectId parent);  // parent gen 0: to the root
     SceneObject clone(ObjectId id);
     void destroy(ObjectId id);
     void startRoutine(Script& owner, const char* name, Routine routine);
-    void playerPlay(ObjectId id, int index);
-    /// A self-starting player's start: at once, or after its start delay.
-    void startOnCreate(ObjectId id, int index);
-    void layoutGrid(ObjectId id);
 
 private:
-    struct RunningRoutine {
-        Routine::Handle handle;
-        Script* owner;
-        ObjectId ownerObject;
-        const char* name;
-        Ticks resumeAt;
-        std::uint64_t notBeforeFrame;
-    };
-
     void applySceneLoad();
     void dispatchInput();
     void runStarts();
-    void runRoutines();
     void runUpdates();
-    void advanceAnimations();
+    void advanceComponents();
     void freeDestroyed();
     bool runnable(const Script& s) const;
     void loadAndStart(const std::vector<Script*>& scripts);
-    void finishRoutine(RunningRoutine& r);
+    void endObject(ObjectId id);
+    void onActivated(ObjectId id);
+    void startSelfStartingSounds(std::uint64_t firstSerial);
+
+    // Input (input_dispatch.cpp).
+    void pointerDown(const Input::Queued& e);
+    void pointerMove(const Input::Queued& e);
+    void pointerUp(const Input::Queued& e);
     SceneObject hitTest(Vec2 point, bool (*want)(const ObjectData&)) const;
+    bool heldByAnother(const SceneObject& object, int pointer) const;
     void fireEvent(const SceneObject& object, EventKind kind);
     void click(const SceneObject& button);
-    void destroyRecursive(std::uint32_t slot);
-    void onActivated(ObjectId id);
-    SceneObject cloneRecursive(ObjectId id, std::uint32_t parentSlot);
+    void runColliderHook(const SceneObject& collider, bool down);
 
     WorldConfig config_;
     Assets assets_;
@@ -194,16 +215,10 @@ private:
     Random random_;
     std::unique_ptr<PersistentStore> store_;
     Input input_;
-
-    std::vector<ObjectData> objects_;  // slot 0 unused
-    std::vector<std::uint32_t> freeSlots_;
-    std::vector<std::uint32_t> roots_;
-    std::vector<std::uint32_t> prefabs_;
-    std::uint64_t nextSerial_ = 1;
+    ObjectTable table_;
 
     std::vector<std::unique_ptr<Script>> scripts_;  // creation order
-    std::vector<std::unique_ptr<Script>> graveyard_;
-    std::vector<RunningRoutine> routines_;
+    RoutineScheduler routines_;
 
     std::uint64_t instance_;
     Ticks now_ = 0;
@@ -224,7 +239,7 @@ private:
     void emitForeignEvents();
 
     // Last, so that its threads are joined while everything they may reach still lives.
-    std::unique_ptr<advert::AdvertSdk> advert_;
+    std::unique_ptr<advert::Service> advert_;
 };
 
 }  // namespace pelita

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/engine/internal.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/routine.h"
+
+namespace pelita {
+
+/// One keyframe of a property: value reached at a time (seconds from the state's start).
+struct Keyframe {
+    double time = 0;
+    float value = 0;
+};
+
+struct AnimationState {
+    std::string name;
+    double length = 0;
+    bool loop = false;
+    std::vector<Keyframe> alpha, x, y, scale;  // x and y are offsets from the rest position
+};
+
+struct AnimationTransition {
+    std::string from;  // "" or "*": from any state
+    std::string trigger;
+    std::string to;
+};
+
+/// A state machine of keyframed states switched by named triggers.
+struct AnimationData {
+    std::vector<AnimationState> states;
+    std::vector<AnimationTransition> transitions;
+    int current = 0;
+    Ticks stateStart = 0;
+    std::vector<std::string> triggersSet;  // every trigger ever set, for tests and the trace
+};
+
+}  // namespace pelita

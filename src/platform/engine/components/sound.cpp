@@ -1,0 +1,91 @@
+#include "platform/engine/components/sound.h"
+
+#include "platform/engine/component_kind.h"
+#include "platform/engine/object_data.h"
+#include "platform/engine/world.h"
+#include "platform/scene/scene_reader.h"
+
+namespace pelita {
+
+void playSound(World& world, ObjectId id, int index) {
+    PlayerData& p = world.require(id, nullptr).players.at(static_cast<std::size_t>(index));
+    if (!p.clip) return;  // nothing to play, as with an empty player
+    p.playing = true;
+    p.playedAt = world.now();
+    if (world.observed()) world.emit({.type = EventType::Played, .object = id, .player = index, .clip = p.clip});
+}
+
+void startOnCreate(World& world, ObjectId id, int index) {
+    PlayerData& p = world.require(id, nullptr).players.at(static_cast<std::size_t>(index));
+    if (p.startDelay > 0)
+        p.startAt = world.now() + p.startDelay;
+    else
+        playSound(world, id, index);
+}
+
+namespace {
+
+PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const std::string& w) {
+    PlayerData p;
+    if (s.is_string()) {
+        p.clip = r.clip(s, w);
+    } else if (s.is_object()) {
+        r.knownKeys(s, w, {"clip", "playOnCreate", "delay", "loop", "volume"});
+        float delay = 0;
+        if (s.contains("delay") && r.number(s["delay"], at(w, "delay"), delay)) p.startDelay = secondsToTicks(delay);
+        if (s.contains("clip")) p.clip = r.clip(s["clip"], at(w, "clip"));
+        if (s.contains("playOnCreate")) r.boolean(s["playOnCreate"], at(w, "playOnCreate"), p.playOnCreate);
+        if (s.contains("loop")) r.boolean(s["loop"], at(w, "loop"), p.loop);
+        if (s.contains("volume")) r.number(s["volume"], at(w, "volume"), p.volume);
+    } else {
+        r.problem(w, "expected a sound path or an object");
+    }
+    return p;
+}
+
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+    if (!v.is_array()) {
+        d.players.push_back(readPlayer(v, r, where));
+        return;
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) d.players.push_back(readPlayer(v[i], r, at(where, i)));
+}
+
+void advance(World& world, ObjectId id, ObjectData& d) {
+    const Ticks now = world.now();
+    for (std::size_t i = 0; i < d.players.size(); ++i) {
+        PlayerData& p = world.require(id, nullptr).players[i];
+        if (p.playing && p.length > 0 && !p.loop && now - p.playedAt >= p.length) p.playing = false;
+        if (p.startAt < 0 || p.startAt > now) continue;
+        // A delayed start whose object went off meanwhile is dropped, as if it had never come on.
+        p.startAt = -1;
+        if (world.activeInHierarchy(id)) playSound(world, id, static_cast<int>(i));
+    }
+}
+
+void activated(World& world, ObjectId id) {
+    const std::size_t n = world.require(id, nullptr).players.size();
+    for (std::size_t p = 0; p < n; ++p)
+        if (world.require(id, nullptr).players[p].playOnCreate) startOnCreate(world, id, static_cast<int>(p));
+}
+
+void cloned(ObjectData& d) {
+    for (auto& p : d.players) {
+        p.playing = false;
+        p.startAt = -1;
+    }
+}
+
+std::optional<Ticks> wakeAt(const ObjectData& d) {
+    std::optional<Ticks> earliest;
+    for (const PlayerData& p : d.players)
+        if (p.startAt >= 0 && (!earliest || p.startAt < *earliest)) earliest = p.startAt;
+    return earliest;
+}
+
+const ComponentKind kSound{
+    .key = "sound", .read = read, .advance = advance, .activated = activated, .cloned = cloned, .wakeAt = wakeAt};
+const ComponentRegistration registration(kSound);
+
+}  // namespace
+}  // namespace pelita

@@ -1,0 +1,18 @@
+#include "platform/engine/component_kind.h"
+#include "platform/engine/object_data.h"
+#include "platform/scene/scene_reader.h"
+
+namespace pelita {
+
+namespace {
+
+// Where a video's picture is drawn; it carries nothing but its presence.
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+    r.boolean(v, where, d.textureView);
+}
+
+const ComponentKind kTextureView{.key = "textureView", .read = read};
+const ComponentRegistration registration(kTextureView);
+
+}  // namespace
+}  // namespace pelita

@@ -1,0 +1,163 @@
+// Input between frames: presses, drags, drops, clicks, hovers and keys, dispatched in the
+// order they came to the objects under the pointers.
+
+#include <algorithm>
+
+#include "platform/engine/access.h"
+#include "platform/engine/world.h"
+#include "platform/registry.h"
+
+namespace pelita {
+
+namespace {
+
+bool hittable(const ObjectData& o) {
+    return o.size.x > 0 && o.size.y > 0 && (o.hasEvents() || o.button || o.collider || o.blocksInput);
+}
+bool hoverable(const ObjectData& o) { return hittable(o) && !o.events[static_cast<int>(EventKind::Hover)].empty(); }
+bool draggable(const ObjectData& o) {
+    return !o.events[static_cast<int>(EventKind::Drag)].empty() || !o.events[static_cast<int>(EventKind::Drop)].empty();
+}
+
+}  // namespace
+
+Input::Pointer* Input::find(int id) {
+    for (auto& p : pointers_)
+        if (p.id == id) return &p;
+    return nullptr;
+}
+
+bool Input::keyDown(Key key) const {
+    return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
+}
+
+SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
+    // The topmost object wins: the last one drawn under the point.
+    SceneObject hit;
+    table_.visit([&](ObjectId id, int) {
+        const ObjectData& o = *get(id);
+        if (!hittable(o) || !activeInHierarchy(id)) return;
+        const Vec3 c = worldPosition(id);
+        const float hw = o.size.x * o.scale / 2, hh = o.size.y * o.scale / 2;
+        if (point.x >= c.x - hw && point.x <= c.x + hw && point.y >= c.y - hh && point.y <= c.y + hh)
+            hit = want(o) ? handle(id) : SceneObject{};
+    });
+    return hit;
+}
+
+void World::dispatchInput() {
+    auto queue = std::move(input_.queue_);
+    input_.queue_.clear();
+    for (const Input::Queued& e : queue) {
+        input_.pointer_ = e.pos;
+        switch (e.type) {
+            case Input::Type::KeyDown:
+                input_.keysThisFrame_.push_back(e.key);
+                break;
+            case Input::Type::Down:
+                pointerDown(e);
+                break;
+            case Input::Type::Move:
+                pointerMove(e);
+                break;
+            case Input::Type::Up:
+                pointerUp(e);
+                break;
+        }
+    }
+}
+
+bool World::heldByAnother(const SceneObject& object, int pointer) const {
+    return std::any_of(input_.pointers_.begin(), input_.pointers_.end(),
+                       [&](const Input::Pointer& p) { return p.id != pointer && p.pressed == object; });
+}
+
+void World::pointerDown(const Input::Queued& e) {
+    if (input_.find(e.id)) return;  // a second down without an up: keep the first
+    Input::Pointer p;
+    p.id = e.id;
+    p.downAt = e.pos;
+    p.pressed = hitTest(e.pos, hittable);
+    // A piece held by one finger is that finger's: a second finger on it takes nothing.
+    if (p.pressed.alive() && draggable(dataOf(p.pressed)) && heldByAnother(p.pressed, e.id)) p.pressed = {};
+    if (p.pressed.alive() && dataOf(p.pressed).collider) p.collider = p.pressed;
+    input_.pointers_.push_back(p);
+    if (p.collider.alive()) runColliderHook(p.collider, true);
+}
+
+void World::pointerMove(const Input::Queued& e) {
+    Input::Pointer* p = input_.find(e.id);
+    if (!p) {
+        if (e.id != Input::kMouse) return;
+        const SceneObject over = hitTest(e.pos, hoverable);
+        if (!(over == input_.hovered_)) {
+            input_.hovered_ = over;
+            if (over.alive()) fireEvent(over, EventKind::Hover);
+        }
+        return;
+    }
+    const SceneObject pressed = p->pressed;
+    if (!pressed.alive() || !draggable(dataOf(pressed))) return;
+    if (!p->dragging && distance(e.pos, p->downAt) > input_.dragThreshold) p->dragging = true;
+    if (p->dragging) fireEvent(pressed, EventKind::Drag);
+}
+
+void World::pointerUp(const Input::Queued& e) {
+    Input::Pointer* found = input_.find(e.id);
+    if (!found) return;
+    const Input::Pointer p = *found;
+    std::erase_if(input_.pointers_, [&](const Input::Pointer& q) { return q.id == e.id; });
+    if (p.dragging && p.pressed.alive()) {
+        fireEvent(p.pressed, EventKind::Drop);
+    } else if (p.pressed.alive() && dataOf(p.pressed).button && dataOf(p.pressed).button->interactable &&
+               hitTest(e.pos, hittable) == p.pressed) {
+        click(p.pressed);
+    }
+    if (p.collider.alive()) runColliderHook(p.collider, false);
+}
+
+void World::runColliderHook(const SceneObject& collider, bool down) {
+    const auto scripts = dataOf(collider).scripts;
+    for (Script* s : scripts) {
+        if (!runnable(*s)) continue;
+        if (down)
+            guarded(*s, "pointerDown", [&] { s->pointerDown(); });
+        else
+            guarded(*s, "pointerUp", [&] { s->pointerUp(); });
+    }
+}
+
+void World::fireEvent(const SceneObject& object, EventKind kind) {
+    const auto bindings = dataOf(object).events[static_cast<int>(kind)];
+    for (const Binding& b : bindings) callHandler(b);
+}
+
+void World::callHandler(const Binding& b) {
+    Script* s = script(b.target, b.script);
+    if (!s || !b.info) {
+        log_.error("binding " + b.script + "." + b.handler + ": its object or script no longer exists");
+        return;
+    }
+    // Handlers of inactive scripts do not run, as with any UI event.
+    if (!runnable(*s)) {
+        log_.debug("binding " + b.script + "." + b.handler + " not run: '" + pathOf(b.target.id()) + "' is inactive");
+        return;
+    }
+    guarded(*s, b.handler, [&] { b.info->call(*s, b.boolArg, b.stringArg); });
+}
+
+void World::click(const SceneObject& button) {
+    selected_ = button;
+    fireEvent(button, EventKind::Click);
+    if (!button.alive() || !dataOf(button).button) return;
+    const auto listeners = dataOf(button).button->listeners;
+    for (const ClickListener& l : listeners) {
+        if (!get(l.owner) || l.script->dead_) {
+            log_.debug("click listener " + l.name + " not run: its script has ended");
+            continue;
+        }
+        guarded(*l.script, l.name, l.call);
+    }
+}
+
+}  // namespace pelita

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/engine/internal.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/object_data.h"
+#include "platform/scene_object.h"
+
+namespace pelita {
+
+class Script;
+
+/// Every object of a World in one table of slots. An object is a slot and the generation it
+/// was made in; ending it moves the slot on to a new generation, so an old id never reaches
+/// what lives there next. The table keeps the hierarchy (root order, children in order,
+/// templates apart from the scene) and answers questions about it; it knows nothing of
+/// scripts' hooks, events or observers.
+class ObjectTable {
+public:
+    ObjectTable();
+
+    /// A new live object, last child of `parent` (none: last root).
+    ObjectId create(std::string name, ObjectId parent);
+    /// Moves a root object out of the scene into the templates, found as "prefab:NAME".
+    void makePrefab(ObjectId id);
+
+    ObjectData* get(ObjectId id);
+    const ObjectData* get(ObjectId id) const;
+    /// The live object, or a ScriptError that names `label` (the field it was wired to).
+    ObjectData& require(ObjectId id, const char* label);
+    ObjectId idOf(std::uint32_t slot) const { return {slot, objects_[slot].gen}; }
+    std::uint32_t slots() const { return static_cast<std::uint32_t>(objects_.size()); }
+    std::uint64_t nextSerial() const { return nextSerial_; }
+
+    const std::vector<std::uint32_t>& roots() const { return roots_; }
+    const std::vector<std::uint32_t>& prefabs() const { return prefabs_; }
+
+    /// Own flag and every parent's flag on (a template is never active).
+    bool activeInHierarchy(ObjectId id) const;
+    /// By slash-separated names from a root, e.g. "Board/feed_benar" or "prefab:Card"; the
+    /// first sibling of each name wins. None when nothing is there.
+    ObjectId find(std::string_view path) const;
+    /// Live objects active in the hierarchy that carry `tag`, in creation order.
+    std::vector<ObjectId> withTag(const std::string& tag) const;
+    std::string pathOf(ObjectId id) const;
+    Vec3 worldPosition(ObjectId id) const;
+    ObjectId parentOf(ObjectId id) const;
+
+    /// Moves `id` under `parent` (none: to the roots) as its last child. Throws a ScriptError
+    /// when `parent` is `id` or below it.
+    void reparent(ObjectId id, ObjectId parent);
+    /// Ends the object and everything below it; `ended` hears of each of their scripts.
+    void destroy(ObjectId id, const std::function<void(Script*)>& ended);
+
+    /// Every live object in drawing order (parents before children, later siblings later).
+    void visit(const std::function<void(ObjectId, int depth)>& fn) const;
+
+private:
+    void unlink(ObjectId id);
+    void free(std::uint32_t slot, const std::function<void(Script*)>& ended);
+
+    std::vector<ObjectData> objects_;  // slot 0 unused: it means "none"
+    std::vector<std::uint32_t> freeSlots_;
+    std::vector<std::uint32_t> roots_;
+    std::vector<std::uint32_t> prefabs_;
+    std::uint64_t nextSerial_ = 1;
+};
+
+}  // namespace pelita

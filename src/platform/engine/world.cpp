@@ -1,0 +1,223 @@
+#include "platform/engine/world.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/engine/component_kind.h"
+#include "platform/errors.h"
+#include "platform/registry.h"
+
+namespace pelita {
+
+namespace {
+std::atomic<std::uint64_t> worldsMade{0};
+}
+
+World::World(WorldConfig config)
+    : config_(std::move(config)),
+      assets_(config_.assets),
+      routines_([this](Script& s, const char* name, const std::exception& e) { reportFailure(s, name, e); },
+                [this](const Script& s, ObjectId object) { return !s.dead_ && table_.get(object); }),
+      instance_(++worldsMade) {
+    log_.addSink([this](LogLevel level, const std::string& line) {
+        const WorldEvent event{.type = EventType::LogLine, .text = line, .value = static_cast<int>(level)};
+        if (std::this_thread::get_id() != frameThread_) {
+            std::lock_guard lock(foreignMutex_);
+            foreignEvents_.push_back(event);
+        } else if (observed()) {
+            emit(event);
+        }
+    });
+    store_ = config_.dataFolder ? std::make_unique<PersistentStore>(*config_.dataFolder, &log_)
+                                : std::make_unique<PersistentStore>();
+    store_->setObserver([this](const std::string& key, std::int32_t value) {
+        if (observed()) emit({.type = EventType::StoreWritten, .text = key, .value = value});
+    });
+}
+
+World::~World() {
+    // The network's threads end first: they may still be writing to the log.
+    advert_.reset();
+    log_.clearSinks();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The frame: the one place where the order of a frame's steps is written.
+
+void World::frame(Ticks dt) {
+    if (!firstFrame_) {
+        now_ += dt;
+        ++frames_;
+    }
+    firstFrame_ = false;
+    emitForeignEvents();
+    if (advert_) advert_->pump();
+    input_.keysThisFrame_.clear();
+    if (pendingScene_) applySceneLoad();
+    dispatchInput();
+    runStarts();
+    routines_.run(now_, frames_);
+    runUpdates();
+    advanceComponents();
+    freeDestroyed();
+    log_.endFrame();
+}
+
+bool World::runnable(const Script& s) const { return !s.dead_ && activeInHierarchy(s.self_.id()); }
+
+void World::runStarts() {
+    // Indexes, not iterators: a start hook may clone objects and so add scripts.
+    for (std::size_t i = 0; i < scripts_.size(); ++i) {
+        Script& s = *scripts_[i];
+        if (s.started_ || !runnable(s)) continue;
+        if (!s.loaded_) {
+            s.loaded_ = true;
+            guarded(s, "onLoad", [&] { s.onLoad(); });
+        }
+        if (!runnable(s)) continue;
+        s.started_ = true;
+        guarded(s, "start", [&] { s.start(); });
+    }
+}
+
+void World::runUpdates() {
+    const std::size_t n = scripts_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Script& s = *scripts_[i];
+        if (s.started_ && runnable(s)) guarded(s, "update", [&] { s.update(); });
+    }
+}
+
+void World::loadAndStart(const std::vector<Script*>& scripts) {
+    // Every on-load hook of the scene before any of its start hooks: one script may clone
+    // objects on load that another finds at start.
+    for (Script* s : scripts) {
+        if (s->loaded_ || !runnable(*s)) continue;
+        s->loaded_ = true;
+        guarded(*s, "onLoad", [&] { s->onLoad(); });
+    }
+    for (Script* s : scripts) {
+        if (s->started_ || !s->loaded_ || !runnable(*s)) continue;
+        s->started_ = true;
+        guarded(*s, "start", [&] { s->start(); });
+    }
+}
+
+void World::advanceComponents() {
+    for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
+        const ObjectId id = table_.idOf(slot);
+        for (const ComponentKind* kind : componentKinds()) {
+            ObjectData* o = table_.get(id);
+            if (!o) break;
+            if (kind->advance) kind->advance(*this, id, *o);
+        }
+    }
+}
+
+void World::freeDestroyed() {
+    const bool anyDead = std::any_of(scripts_.begin(), scripts_.end(), [](const auto& s) { return s->dead_; });
+    if (!anyDead) return;
+    // Routines of ended scripts go first: their frames still point at the scripts.
+    routines_.endDead();
+    std::erase_if(scripts_, [](const auto& s) { return s->dead_; });
+}
+
+void World::reportFailure(const Script& script, const std::string& what, const std::exception& e) {
+    const bool expected = dynamic_cast<const ScriptError*>(&e) != nullptr;
+    log_.error(script.scriptName() + "." + what + ": " + (expected ? "" : "unexpected error: ") + e.what());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scripts
+
+Script* World::addScript(const SceneObject& object, const ScriptInfo& info) {
+    ObjectData& o = require(object.id(), nullptr);
+    std::unique_ptr<Script> s = info.make();
+    s->world_ = this;
+    s->self_ = object;
+    s->info_ = &info;
+    for (const FieldInfo& f : info.fields) f.label(*s);
+    Script* raw = s.get();
+    o.scripts.push_back(raw);
+    scripts_.push_back(std::move(s));
+    return raw;
+}
+
+Script* World::script(const SceneObject& object, const std::string& name) const {
+    const ObjectData* o = get(object.id());
+    if (!o || !sameWorld(object)) return nullptr;
+    for (Script* s : o->scripts)
+        if (!s->dead_ && s->scriptName() == name) return s;
+    return nullptr;
+}
+
+void World::wire(Script& script, const FieldInfo& field, const WireValue& value) {
+    field.assign(script, value);
+    for (auto& entry : script.wiring_)
+        if (entry.first == &field) {
+            entry.second = value;
+            return;
+        }
+    script.wiring_.emplace_back(&field, value);
+}
+
+void World::startRoutine(Script& owner, const char* name, Routine routine) {
+    routines_.start(owner, name, std::move(routine), now_, frames_);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Waking and sleeping
+
+std::optional<Ticks> World::nextWakeTicks() const {
+    std::optional<Ticks> earliest = routines_.nextWake();
+    for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
+        const ObjectId id = table_.idOf(slot);
+        const ObjectData* o = table_.get(id);
+        if (!o || !activeInHierarchy(id)) continue;
+        for (const ComponentKind* kind : componentKinds())
+            if (kind->wakeAt)
+                if (auto at = kind->wakeAt(*o); at && (!earliest || *at < *earliest)) earliest = at;
+    }
+    return earliest;
+}
+
+bool World::moving() const {
+    if (pendingScene_ || input_.pending() || input_.busy()) return true;
+    for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
+        const ObjectId id = table_.idOf(slot);
+        const ObjectData* o = table_.get(id);
+        if (!o) continue;
+        for (const ComponentKind* kind : componentKinds())
+            if (kind->moving && kind->moving(*o, now_) && (!kind->movesOnlyWhenShown || activeInHierarchy(id)))
+                return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Services and observers
+
+advert::Service& World::advert() {
+    if (!advert_) advert_ = std::make_unique<advert::DesktopService>();
+    return *advert_;
+}
+
+void World::addObserver(WorldObserver* observer) { observers_.push_back(observer); }
+
+void World::removeObserver(WorldObserver* observer) { std::erase(observers_, observer); }
+
+void World::emit(const WorldEvent& event) {
+    for (WorldObserver* o : observers_) o->onEvent(event);
+}
+
+void World::emitForeignEvents() {
+    std::vector<WorldEvent> events;
+    {
+        std::lock_guard lock(foreignMutex_);
+        events.swap(foreignEvents_);
+    }
+    if (observed())
+        for (const auto& e : events) emit(e);
+}
+
+}  // namespace pelita

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/engine/internal.h"
+
+#include <initializer_list>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "platform/assets.h"
+#include "platform/color.h"
+#include "platform/scene/scene_report.h"
+
+namespace pelita {
+
+/// "objects[0]" + "name" -> "objects[0].name"; how problems name the place of a value.
+std::string at(const std::string& where, const std::string& key);
+std::string at(const std::string& where, std::size_t index);
+
+/// Typed reads of scene data, each mismatch a problem naming the file and the field. A read
+/// that fails leaves the value as it was, so what the scene got right is built all the same.
+struct SceneReader {
+    SceneReport& report;
+    std::string file;
+    Assets& assets;
+
+    void problem(const std::string& where, const std::string& what) const { report.add(file, where, what); }
+
+    bool number(const nlohmann::json& v, const std::string& where, float& out) const;
+    bool boolean(const nlohmann::json& v, const std::string& where, bool& out) const;
+    bool string(const nlohmann::json& v, const std::string& where, std::string& out) const;
+    /// A list of `min` to `max` numbers into `out`.
+    bool vec(const nlohmann::json& v, const std::string& where, float* out, std::size_t min, std::size_t max) const;
+    /// "#rrggbb", "#rrggbbaa" or [r, g, b(, a)] with channels from 0 to 1.
+    bool colour(const nlohmann::json& v, const std::string& where, Color& out) const;
+    /// Every key of `v` that is not one of `keys` is a problem (a misspelling would otherwise be
+    /// silently ignored).
+    void knownKeys(const nlohmann::json& v, const std::string& where, std::initializer_list<const char*> keys) const;
+
+    /// A picture or sound path of the assets; a missing file is a problem, the info is kept.
+    const PictureInfo* picture(const nlohmann::json& v, const std::string& where) const;
+    const ClipInfo* clip(const nlohmann::json& v, const std::string& where) const;
+};
+
+}  // namespace pelita

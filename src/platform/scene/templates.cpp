@@ -1,0 +1,123 @@
+#include "platform/scene/templates.h"
+
+#include "platform/assets.h"
+#include "platform/scene/json_file.h"
+#include "platform/scene/scene_reader.h"
+
+namespace pelita {
+
+using nlohmann::json;
+
+namespace {
+
+// Templates within templates, as deep as a scene's layout may need.
+constexpr int kMaxTemplateDepth = 8;
+
+std::string substituteString(const std::string& s, const json& params, const std::string& file,
+                             const std::string& where, SceneReport& report) {
+    std::string out;
+    std::size_t pos = 0;
+    while (true) {
+        const auto open = s.find("${", pos);
+        if (open == std::string::npos) break;
+        const auto close = s.find('}', open);
+        if (close == std::string::npos) break;
+        const std::string key = s.substr(open + 2, close - open - 2);
+        out += s.substr(pos, open - pos);
+        if (!params.contains(key))
+            report.add(file, where, "template parameter '" + key + "' is not given");
+        else if (params[key].is_string())
+            out += params[key].get<std::string>();
+        else
+            out += params[key].dump();
+        pos = close + 1;
+    }
+    return out + s.substr(pos);
+}
+
+}  // namespace
+
+json substitute(const json& node, const json& params, const std::string& file, const std::string& where,
+                SceneReport& report) {
+    if (node.is_string()) {
+        const std::string& s = node.get_ref<const std::string&>();
+        if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
+            const std::string key = s.substr(2, s.size() - 3);
+            if (params.contains(key)) return params[key];
+        }
+        return substituteString(s, params, file, where, report);
+    }
+    if (node.is_array()) {
+        json out = json::array();
+        for (std::size_t i = 0; i < node.size(); ++i)
+            out.push_back(substitute(node[i], params, file, at(where, i), report));
+        return out;
+    }
+    if (node.is_object()) {
+        json out = json::object();
+        for (const auto& [k, v] : node.items()) out[k] = substitute(v, params, file, at(where, k), report);
+        return out;
+    }
+    return node;
+}
+
+void Templates::expand(json& list, const std::string& file, const std::string& where, SceneReport& report) {
+    expandList(list, file, where, 0, report);
+}
+
+void Templates::expandList(json& list, const std::string& file, const std::string& where, int depth,
+                           SceneReport& report) {
+    if (!list.is_array()) return;
+    json out = json::array();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        json& item = list[i];
+        const std::string w = at(where, i);
+        if (item.is_object() && item.contains("template")) {
+            expandEntry(item, out, file, w, depth, report);
+            continue;
+        }
+        if (item.is_object() && item.contains("children"))
+            expandList(item["children"], file, at(w, "children"), depth, report);
+        out.push_back(std::move(item));
+    }
+    list = std::move(out);
+}
+
+bool Templates::expandEntry(json& item, json& out, const std::string& file, const std::string& w, int depth,
+                            SceneReport& report) {
+    const std::string name = item["template"].is_string() ? item["template"].get<std::string>() : "";
+    if (name.empty() || !Assets::safeRelative(name) || depth >= kMaxTemplateDepth) {
+        report.add(file, w + ".template",
+                   depth >= kMaxTemplateDepth ? "templates nest too deeply" : "expected a template name");
+        return false;
+    }
+    const json* tdoc = load(name, report);
+    if (!tdoc) {
+        report.add(file, w + ".template", "unknown template '" + name + "'");
+        return false;
+    }
+    json params = tdoc->is_object() ? tdoc->value("params", json::object()) : json::object();
+    if (!params.is_object()) params = json::object();
+    if (item.contains("params") && item["params"].is_object())
+        for (auto& [k, v] : item["params"].items()) params[k] = std::move(v);
+    const json objects = tdoc->is_object() ? tdoc->value("objects", json::array()) : json::array();
+    if (!objects.is_array()) {
+        report.add("scenes/templates/" + name + ".json", "objects", "expected a list of objects");
+        return false;
+    }
+    json body = substitute(objects, params, file, w + ".params", report);
+    expandList(body, file, w + " (template " + name + ")", depth + 1, report);
+    for (json& o : body) out.push_back(std::move(o));
+    return true;
+}
+
+const json* Templates::load(const std::string& name, SceneReport& report) {
+    auto it = loaded_.find(name);
+    if (it == loaded_.end()) {
+        const std::string shown = "scenes/templates/" + name + ".json";
+        it = loaded_.emplace(name, readJsonFile(folder_ / (name + ".json"), shown, report)).first;
+    }
+    return it->second ? &*it->second : nullptr;
+}
+
+}  // namespace pelita

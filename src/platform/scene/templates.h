@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/engine/internal.h"
+
+#include <filesystem>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+
+#include "platform/scene/scene_report.h"
+
+namespace pelita {
+
+/// The templates of scenes/templates/: a file's "objects", with parameters "${name}" given by
+/// each use, stand in for a {"template": NAME, "params": {...}} entry of an object list.
+/// Each template file is read once.
+class Templates {
+public:
+    explicit Templates(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+    /// Expands every template entry of `list` (an object list, with its children) in place;
+    /// items are moved, not copied, so the work grows with the scene's size alone. Problems
+    /// name `file` and the entry.
+    void expand(nlohmann::json& list, const std::string& file, const std::string& where, SceneReport& report);
+
+private:
+    void expandList(nlohmann::json& list, const std::string& file, const std::string& where, int depth,
+                    SceneReport& report);
+    bool expandEntry(nlohmann::json& item, nlohmann::json& out, const std::string& file, const std::string& where,
+                     int depth, SceneReport& report);
+    const nlohmann::json* load(const std::string& name, SceneReport& report);
+
+    std::filesystem::path folder_;
+    std::map<std::string, std::optional<nlohmann::json>> loaded_;
+};
+
+/// Replaces ${name} in every string of `node`. A string that is exactly "${name}" takes the
+/// parameter's JSON value as it is, so a template can pass numbers, lists and objects.
+nlohmann::json substitute(const nlohmann::json& node, const nlohmann::json& params, const std::string& file,
+                          const std::string& where, SceneReport& report);
+
+}  // namespace pelita

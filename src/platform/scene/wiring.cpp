@@ -1,0 +1,206 @@
+// Wiring a built scene: each object's scripts with their scene-wired fields, then the event
+// bindings from a control's click, hover, drag and drop to `object:script.handler`.
+
+#include <algorithm>
+
+#include "platform/engine/access.h"
+#include "platform/engine/world.h"
+#include "platform/registry.h"
+#include "platform/scene/scene_builder.h"
+
+namespace pelita {
+
+using nlohmann::json;
+
+void SceneBuilder::scripts(const SceneObject& o, const json& list, const std::string& who) {
+    if (!list.is_array()) {
+        read_.problem(who + " scripts", "expected a list of scripts");
+        return;
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) script(o, list[i], who + " scripts[" + std::to_string(i) + "]");
+}
+
+void SceneBuilder::script(const SceneObject& o, const json& s, const std::string& where) {
+    std::string name;
+    if (!s.is_object() || !s.contains("script") || !read_.string(s["script"], where + ".script", name)) {
+        if (!s.is_object() || !s.contains("script")) read_.problem(where, "a script needs a \"script\" name");
+        return;
+    }
+    read_.knownKeys(s, where, {"script", "fields"});
+    const ScriptInfo* info = ScriptRegistry::global().find(name);
+    if (!info) {
+        read_.problem(where + ".script", "unknown script '" + name + "'");
+        return;
+    }
+    Script* made = world_.addScript(o, *info);
+    const json noFields = json::object();
+    const json& fields = s.contains("fields") ? s["fields"] : noFields;
+    if (!fields.is_object()) read_.problem(where + ".fields", "expected an object of field values");
+    for (const auto& [key, value] : fields.items()) {
+        if (value.is_null() || !fields.is_object()) continue;  // a template leaves out a field it does not need
+        const std::string fw = where + " (" + name + ").fields." + key;
+        const FieldInfo* f = info->field(key);
+        if (!f) {
+            read_.problem(fw, "unknown field '" + key + "' of script '" + name + "'");
+            continue;
+        }
+        WireValue wv;
+        if (resolve(*f, value, fw, wv)) world_.wire(*made, *f, wv);
+    }
+    for (const FieldInfo& f : info->fields)
+        if (!fields.is_object() || !fields.contains(f.name) || fields[f.name].is_null())
+            read_.problem(where + " (" + name + ").fields", "field '" + f.name + "' is not wired");
+}
+
+SceneObject SceneBuilder::objectAt(const json& v, const std::string& where) {
+    std::string path;
+    if (!read_.string(v, where, path)) return {};
+    SceneObject o = lookup(path);
+    if (!o.alive()) read_.problem(where, "unknown object path '" + path + "'");
+    return o;
+}
+
+bool SceneBuilder::component(const SceneObject& o, const FieldInfo& f, const std::string& where) {
+    if (!o.alive()) return false;
+    if (f.present(o)) return true;
+    read_.problem(where, "'" + o.path() + "' has no " + f.component);
+    return false;
+}
+
+bool SceneBuilder::resolve(const FieldInfo& f, const json& v, const std::string& where, WireValue& out) {
+    switch (f.kind) {
+        case FieldKind::Object:
+            out.object = objectAt(v, where);
+            return out.object.alive();
+        case FieldKind::Component:
+            out.object = objectAt(v, where);
+            return component(out.object, f, where);
+        case FieldKind::ObjectList:
+            if (!v.is_array()) break;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (SceneObject o = objectAt(v[i], at(where, i)); o.alive()) out.objects.push_back(o);
+            return true;
+        case FieldKind::Clip:
+            if (const ClipInfo* c = read_.clip(v, where)) out.clip = SoundClip(c);
+            return static_cast<bool>(out.clip);
+        case FieldKind::ClipList:
+            if (!v.is_array()) break;
+            if (v.empty()) read_.problem(where, "the list of clips is empty; it needs at least one clip");
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (const ClipInfo* c = read_.clip(v[i], at(where, i))) out.clips.emplace_back(c);
+            return true;
+        case FieldKind::Image:
+            if (const PictureInfo* p = read_.picture(v, where)) out.image = ImageAsset(p);
+            return static_cast<bool>(out.image);
+        case FieldKind::ImageList:
+            if (!v.is_array()) break;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                if (const PictureInfo* p = read_.picture(v[i], at(where, i))) out.images.emplace_back(p);
+            return true;
+        case FieldKind::String:
+            return read_.string(v, where, out.text);
+        case FieldKind::Bool:
+            return read_.boolean(v, where, out.flag);
+        case FieldKind::Int:
+        case FieldKind::Float: {
+            float n = 0;
+            if (!read_.number(v, where, n)) return false;
+            out.number = n;
+            return true;
+        }
+    }
+    read_.problem(where, std::string("expected a ") + fieldKindName(f.kind));
+    return false;
+}
+
+void SceneBuilder::events(const SceneObject& o, const json& table, const std::string& who) {
+    if (!table.is_object()) {
+        read_.problem(who + " events", "expected an object of event bindings");
+        return;
+    }
+    static const std::pair<const char*, EventKind> kinds[] = {
+        {"click", EventKind::Click}, {"hover", EventKind::Hover}, {"drag", EventKind::Drag}, {"drop", EventKind::Drop}};
+    for (const auto& [key, value] : table.items()) {
+        const std::string where = who + " events." + key;
+        const std::string name = key;
+        const auto* kind =
+            std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.first; });
+        if (kind == std::end(kinds)) {
+            read_.problem(where, "unknown event '" + key + "' (click, hover, drag or drop)");
+            continue;
+        }
+        const bool many = value.is_array();
+        for (std::size_t i = 0; i < (many ? value.size() : 1); ++i) {
+            Binding b;
+            if (binding(many ? value[i] : value, many ? at(where, i) : where, b))
+                dataOf(o).events[static_cast<int>(kind->second)].push_back(b);
+        }
+    }
+}
+
+bool SceneBuilder::binding(const json& v, const std::string& where, Binding& b) {
+    std::string call;
+    const json* arg = nullptr;
+    if (v.is_string()) {
+        call = v.get<std::string>();
+    } else if (v.is_object() && v.contains("call") && v["call"].is_string()) {
+        read_.knownKeys(v, where, {"call", "arg"});
+        call = v["call"].get<std::string>();
+        if (v.contains("arg")) arg = &v["arg"];
+    } else {
+        read_.problem(where, "expected \"object:script.handler\" or {\"call\": ..., \"arg\": ...}");
+        return false;
+    }
+    const auto colon = call.rfind(':');
+    const auto dot = call.rfind('.');
+    if (colon == std::string::npos || dot == std::string::npos || dot < colon) {
+        read_.problem(where, "'" + call + "' is not of the form object:script.handler");
+        return false;
+    }
+    const std::string path = call.substr(0, colon);
+    b.script = call.substr(colon + 1, dot - colon - 1);
+    b.handler = call.substr(dot + 1);
+    b.target = lookup(path);
+    if (!b.target.alive()) {
+        read_.problem(where, "unknown object path '" + path + "'");
+        return false;
+    }
+    Script* s = world_.script(b.target, b.script);
+    if (!s) {
+        read_.problem(where, "no script '" + b.script + "' on '" + path + "'");
+        return false;
+    }
+    b.info = s->info().handler(b.handler);
+    if (!b.info) {
+        read_.problem(where, "unknown handler '" + b.handler + "' of script '" + b.script + "'");
+        return false;
+    }
+    return bindingArgument(arg, where, b);
+}
+
+bool SceneBuilder::bindingArgument(const json* arg, const std::string& where, Binding& b) {
+    switch (b.info->arg) {
+        case ArgKind::None:
+            if (arg) read_.problem(where, "handler '" + b.handler + "' takes no argument");
+            return !arg;
+        case ArgKind::Bool:
+            b.arg = Binding::Arg::Bool;
+            if (!arg || !arg->is_boolean()) {
+                read_.problem(where, "handler '" + b.handler + "' needs a true or false \"arg\"");
+                return false;
+            }
+            b.boolArg = arg->get<bool>();
+            return true;
+        case ArgKind::String:
+            b.arg = Binding::Arg::String;
+            if (!arg || !arg->is_string()) {
+                read_.problem(where, "handler '" + b.handler + "' needs a string \"arg\"");
+                return false;
+            }
+            b.stringArg = arg->get<std::string>();
+            return true;
+    }
+    return false;
+}
+
+}  // namespace pelita
