@@ -128,7 +128,7 @@ TEST_P(AnimalBoardTest, AWrongDropGoesHomeWithTheErrorClipAndChangesNoFlag) {
     EXPECT_FALSE(particles[0].shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllAnimalBoards, AnimalBoardTest, ::testing::ValuesIn(kAnimalBoards));
+INSTANTIATE_TEST_SUITE_P(AllAnimalBoards, AnimalBoardTest, ::testing::ValuesIn(kAnimalBoards), test::NameOfString());
 
 // The drop test's edges, on one board: the mechanic is shared by all of them.
 class PieceTest : public AnimalBoardTest {};
@@ -216,6 +216,6 @@ TEST_P(PieceTest, ManagerHidesAwalAtFourSecondsWhateverHappened) {
 // PieceTest runs on Manager, the one board with a timed opening object.
 namespace pelita {
 namespace {
-INSTANTIATE_TEST_SUITE_P(OnManager, PieceTest, ::testing::Values(std::string("Manager")));
+INSTANTIATE_TEST_SUITE_P(OnManager, PieceTest, ::testing::Values(std::string("Manager")), test::NameOfString());
 }
 }  // namespace pelita

@@ -13,6 +13,7 @@
 #include "pairs/game_controller.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
+#include "replay_run.h"
 #include "support.h"
 
 namespace pelita {
@@ -522,26 +523,10 @@ TEST(PairsScene, AReplayPlaysTheShippedBoardToTheEnd) {
     const std::vector<std::string> deal = shippedDeal(kShippedSeed);
     ASSERT_EQ(deal.size(), 8u);
     std::uint64_t frames = 0;
-    std::istringstream lines(wholeGame(deal, frames));
-    std::vector<std::string> problems;
-    Replay replay = Replay::parse(lines, problems);
-    ASSERT_TRUE(problems.empty());
-
-    SceneLibrary library(test::assetsDir());
-    World world(WorldConfig{test::assetsDir(), std::nullopt});
-    library.attach(world);
-    world.random().seed(kShippedSeed);
-    std::stringstream out;
-    {
-        TraceWriter trace(world, out);
-        world.loadScene("pasangan");
-        for (std::uint64_t f = 0; f < frames; ++f) {
-            replay.feed(world, f);
-            world.frame(secondsToTicks(1.0 / 60));
-        }
-    }
-    std::vector<json> trace;
-    for (std::string line; std::getline(out, line);) trace.push_back(json::parse(line));
+    const std::string game = wholeGame(deal, frames);
+    const test::ReplayRun run = test::runReplay("pasangan", game, frames, {.seed = kShippedSeed});
+    const World& world = *run.world;
+    const std::vector<json>& trace = run.trace;
     expectFinished(trace);
     const GameController* gc = world.script<GameController>(world.find("Papan"));
     ASSERT_NE(gc, nullptr);

@@ -12,6 +12,7 @@
 #include "platform/record/trace.h"
 #include "quiz/pengaturankuis.h"
 #include "quiz/score.h"
+#include "replay_run.h"
 #include "support.h"
 
 namespace pelita {
@@ -243,13 +244,7 @@ TEST(QuizStore, SurvivesARestartAndIsZeroAgainOnlyWhenADisplayStarts) {
 // The shipped quiz -----------------------------------------------------------------------------
 
 // Right, right, wrong, right, right: the score goes 0, 10, 20, 30, 40.
-const char* const kQuizReplay =
-    R"({"frame": 10, "type": "click", "at": "Kuis/soal1/pilihan1"}
-{"frame": 20, "type": "click", "at": "Kuis/soal2/pilihan2"}
-{"frame": 30, "type": "click", "at": "Kuis/soal3/pilihan1"}
-{"frame": 40, "type": "click", "at": "Kuis/soal4/pilihan1"}
-{"frame": 50, "type": "click", "at": "Kuis/soal5/pilihan2"}
-)";
+const std::string kQuizReplay = test::testFile("replays/kuis.jsonl");
 
 /// What a trace of the shipped quiz played with `kQuizReplay` must show.
 void expectQuizPlayed(const std::vector<json>& trace) {
@@ -270,26 +265,9 @@ void expectQuizPlayed(const std::vector<json>& trace) {
 }
 
 TEST(QuizShipped, AReplayAnsweringEveryQuestionStoresAndShowsTheScore) {
-    SceneLibrary library(test::assetsDir());
-    World world(WorldConfig{test::assetsDir(), std::nullopt});
-    library.attach(world);
-    std::istringstream in(kQuizReplay);
-    std::vector<std::string> errors;
-    Replay replay = Replay::parse(in, errors);
-    ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-    std::stringstream out;
-    {
-        TraceWriter trace(world, out);
-        world.loadScene("kuis");
-        for (std::uint64_t f = 0; f < 70; ++f) {
-            replay.feed(world, f);
-            world.frame(secondsToTicks(1.0 / 60));
-        }
-    }
-    std::vector<json> lines;
-    for (std::string line; std::getline(out, line);) lines.push_back(json::parse(line));
-    expectQuizPlayed(lines);
-    EXPECT_EQ(world.find("Skor/nilai").text().text(), "40");
+    const test::ReplayRun run = test::runReplay("kuis", kQuizReplay, 70);
+    expectQuizPlayed(run.trace);
+    EXPECT_EQ(run.world->find("Skor/nilai").text().text(), "40");
 }
 
 TEST(QuizShipped, TheHeadlessCommandPlaysTheSameReplay) {

@@ -9,6 +9,7 @@
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "platform/scene/scene_library.h"
+#include "replay_run.h"
 #include "support.h"
 
 namespace pelita {
@@ -97,26 +98,7 @@ TEST(SceneCheck, TemplatesFillParametersAndReportMissingOnes) {
 
 /// Runs a shipped scene headless with a replay and returns the trace lines.
 std::vector<json> replayScene(const std::string& scene, const std::string& replayFile, int frames) {
-    SceneLibrary library(test::assetsDir());
-    World world(WorldConfig{test::assetsDir(), std::nullopt});
-    library.attach(world);
-    world.random().seed(1);
-    std::ifstream in(replayFile);
-    std::vector<std::string> errors;
-    Replay replay = Replay::parse(in, errors);
-    EXPECT_TRUE(errors.empty());
-    std::stringstream out;
-    {
-        TraceWriter trace(world, out);
-        world.loadScene(scene);
-        for (int f = 0; f < frames; ++f) {
-            replay.feed(world, static_cast<std::uint64_t>(f));
-            world.frame(secondsToTicks(1.0 / 60));
-        }
-    }
-    std::vector<json> lines;
-    for (std::string line; std::getline(out, line);) lines.push_back(json::parse(line));
-    return lines;
+    return test::runReplay(scene, test::testFile(replayFile), static_cast<std::uint64_t>(frames), {.seed = 1}).trace;
 }
 
 int count(const std::vector<json>& trace, const std::string& event, const std::string& object) {
@@ -128,8 +110,7 @@ int count(const std::vector<json>& trace, const std::string& event, const std::s
 class AnimalSceneReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
-    const auto trace =
-        replayScene(GetParam(), (std::filesystem::path(PELITA_TEST_DIR) / "replays" / "hewan.jsonl").string(), 150);
+    const auto trace = replayScene(GetParam(), "replays/hewan.jsonl", 150);
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);
@@ -144,7 +125,8 @@ TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, AnimalSceneReplay,
-                         ::testing::Values("hewan1", "hewan2", "hewan3", "hewan4", "hewan5", "hewan6", "hewan7"));
+                         ::testing::Values("hewan1", "hewan2", "hewan3", "hewan4", "hewan5", "hewan6", "hewan7"),
+                         test::NameOfString());
 
 TEST(HeadlessCommand, WritesTheTraceOfAReplay) {
     const auto dir = std::filesystem::temp_directory_path();

@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"tutor", kTutor, "milai", {{"tutorial", false}, {"mulai", true}}},
         PanelCase{"tutorrrr", kTutorrrr, "start", {{"tutorial", true}, {"hilang", true}, {"mulai", false}}},
         PanelCase{"tutorrrr", kTutorrrr, "Tutorail", {{"tutorial", true}, {"mulai", false}}},
-        PanelCase{"tutorrrr", kTutorrrr, "milai", {{"tutorial", false}, {"mulai", true}, {"hilang", false}}}));
+        PanelCase{"tutorrrr", kTutorrrr, "milai", {{"tutorial", false}, {"mulai", true}, {"hilang", false}}}),
+    [](const auto& p) { return p.param.script + "_" + p.param.what; });
 
 TEST(MenuPanels, AnUnwiredPanelEndsTheCallThereAndKeepsTheEarlierOnes) {
     PanelRig rig("pengtrn", kPengtrn, "menuku");
@@ -349,7 +350,8 @@ TEST_P(ChangeMenuScene, LoadsTheNamedSceneAtOnce) {
     EXPECT_EQ(loads.seen, std::vector<std::string>{"bermain@0"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ChangeMenuScene, ::testing::Values("menutombol", "btnF", "cliksound"));
+INSTANTIATE_TEST_SUITE_P(Screens, ChangeMenuScene, ::testing::Values("menutombol", "btnF", "cliksound"),
+                         test::NameOfString());
 
 TEST(SceneChange, APressOnTheBackTargetLoadsMainAtOnce) {
     Harness h;

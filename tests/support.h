@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -102,6 +103,27 @@ inline void dragWithFinger(World& world, Vec2 from, Vec2 to, int finger = 1) {
         world.input().pointerMove(finger, {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t});
     }
     world.input().pointerUp(finger, to);
+}
+
+/// A parameterised test's name from words: letters, digits and underscores only, so test
+/// lists read the same in every build.
+inline std::string testName(std::string words) {
+    for (char& c : words)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return words.empty() ? std::string("none") : words;
+}
+/// Names a test after a string parameter.
+struct NameOfString {
+    template <class T>
+    std::string operator()(const ::testing::TestParamInfo<T>& info) const {
+        return testName(std::string(info.param));
+    }
+};
+/// Names a test after the order in which letters are placed, e.g. "order_2_1".
+inline std::string orderName(const std::vector<int>& order) {
+    std::string name = "order";
+    for (int k : order) name += "_" + std::to_string(k);
+    return name;
 }
 
 inline WireValue obj(const SceneObject& o) { return WireValue{.object = o}; }

@@ -66,7 +66,8 @@ TEST_P(WordBoardFour, TheLastTwoLettersSnapWithPraiseFinishNothingAndStayDraggab
     EXPECT_EQ(rig.played("endSound"), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllFourLetterBoards, WordBoardFour, ::testing::ValuesIn(kFourLetterBoards));
+INSTANTIATE_TEST_SUITE_P(AllFourLetterBoards, WordBoardFour, ::testing::ValuesIn(kFourLetterBoards),
+                         test::NameOfString());
 
 // pengaturanwarna's two hands, after each placement.
 struct HandCase {
@@ -92,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(Orders, WordBoardPengaturanwarna,
                          ::testing::Values(HandCase{{1, 2}, {{"kursor"}, {"kursor2"}, {}}},
                                            // Second letter first: the first letter's rule shows kursor2 and the finish
                                            // in the same frame hides it again.
-                                           HandCase{{2, 1}, {{"kursor"}, {}, {}}}));
+                                           HandCase{{2, 1}, {{"kursor"}, {}, {}}}),
+                         [](const auto& p) { return test::orderName(p.param.order); });
 
 TEST(WordBoardPengaturanwarnaFinish, TheHandThatTheFirstLetterShowsGoesInTheSameFrame) {
     WordRig rig("pengaturanwarna");

@@ -10,6 +10,7 @@
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "platform/scene/scene_library.h"
+#include "replay_run.h"
 #include "support.h"
 
 namespace pelita {
@@ -70,26 +71,10 @@ struct SceneRun {
 };
 
 SceneRun play(const std::string& scene, const std::string& replayText, int frames, const std::string& script) {
-    SceneLibrary library(test::assetsDir());
-    World world(WorldConfig{test::assetsDir(), std::nullopt});
-    library.attach(world);
-    world.random().seed(11);
-    std::istringstream in(replayText);
-    std::vector<std::string> errors;
-    Replay replay = Replay::parse(in, errors);
-    EXPECT_TRUE(errors.empty());
-    std::stringstream out;
+    const test::ReplayRun played = test::runReplay(scene, replayText, static_cast<std::uint64_t>(frames), {.seed = 11});
     SceneRun run;
-    {
-        TraceWriter trace(world, out);
-        world.loadScene(scene);
-        for (int f = 0; f < frames; ++f) {
-            replay.feed(world, static_cast<std::uint64_t>(f));
-            world.frame(secondsToTicks(1.0 / 60));
-        }
-        if (world.script(world.find("Board"), script)) run.script = script;
-    }
-    for (std::string line; std::getline(out, line);) run.trace.push_back(json::parse(line));
+    run.trace = played.trace;
+    if (played.world->script(played.world->find("Board"), script)) run.script = script;
     return run;
 }
 

@@ -152,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Letter 1's rule hides only kursor, so kursor4 from letter 3 stays beside kursor2.
         HandCase{"lima", {3, 1, 5, 2, 4}, Shown{{"kursor"}, {"kursor4"}, {"kursor2", "kursor4"}, {}, {"kursor3"}, {}}},
         // Backwards: letter 1's rule shows kursor2 and the completion in the same frame hides it.
-        HandCase{"lima", {5, 4, 3, 2, 1}, Shown{{"kursor"}, {}, {"kursor5"}, {"kursor4"}, {"kursor3"}, {}}}));
+        HandCase{"lima", {5, 4, 3, 2, 1}, Shown{{"kursor"}, {}, {"kursor5"}, {"kursor4"}, {"kursor3"}, {}}}),
+    [](const auto& p) { return p.param.script + "_" + test::orderName(p.param.order); });
 
 TEST(WordBoardEmpat, ALetterWhoseParticlesAreHiddenAgainGivesItsFeedbackAgain) {
     // Its particles are the only mark that a letter's feedback has run, so the hand moves back.
@@ -221,7 +222,8 @@ TEST_P(WordBoardLateMarkers, StayAsTheSceneMadeThemUntilTheirLetter) {
 
 INSTANTIATE_TEST_SUITE_P(EnamAndTujuh, WordBoardLateMarkers,
                          ::testing::Values(LateMarkerCase{"enam", {{6, true}}},
-                                           LateMarkerCase{"tujuh", {{6, false}, {7, true}}}));
+                                           LateMarkerCase{"tujuh", {{6, false}, {7, true}}}),
+                         [](const auto& p) { return p.param.script; });
 
 }  // namespace
 }  // namespace pelita

@@ -75,7 +75,8 @@ TEST_P(WordBoardThree, WithNoEndSoundTheFeedbackStandsButTheParticlesNeverCome) 
     EXPECT_FALSE(broken["partikel1"].shown());
 }
 
-INSTANTIATE_TEST_SUITE_P(AllThreeLetterBoards, WordBoardThree, ::testing::ValuesIn(kThreeLetterBoards));
+INSTANTIATE_TEST_SUITE_P(AllThreeLetterBoards, WordBoardThree, ::testing::ValuesIn(kThreeLetterBoards),
+                         test::NameOfString());
 
 TEST(WordBoardPengaturan, TheHandPointsUntilTheFinishAndGoesInItsFrame) {
     WordRig rig("pengaturan");

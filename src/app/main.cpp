@@ -3,6 +3,7 @@
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/player.h"
+#include "platform/registry.h"
 
 int main(int argc, char** argv) {
     using pelita::Options;
@@ -10,6 +11,11 @@ int main(int argc, char** argv) {
     auto options = pelita::parseOptions(argc, argv, error);
     if (!options) {
         std::cerr << "pelita: " << error << '\n' << pelita::kUsage;
+        return 2;
+    }
+    // A script name taken twice is a fault of the build: the game does not start with it.
+    if (const auto& refused = pelita::ScriptRegistry::global().problems(); !refused.empty()) {
+        for (const auto& line : refused) std::cerr << "pelita: " << line << '\n';
         return 2;
     }
     const std::string assets = pelita::findAssets(*options, argv[0]);

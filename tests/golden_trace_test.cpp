@@ -1,0 +1,70 @@
+// Golden traces: a few shipped scenes played with their replays must write exactly the trace
+// kept in tests/golden/. A changed trace is a reviewed change: re-record with
+// tools/record-golden.sh and read the diff before committing it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "replay_run.h"
+
+namespace pelita {
+namespace {
+
+struct GoldenCase {
+    const char* name;
+    const char* scene;
+    const char* replay;  // under tests/replays/, or "" for none
+    std::uint64_t frames;
+    std::uint32_t seed;
+};
+
+const GoldenCase kGolden[] = {
+    {"splash_to_menu", "splash", "", 150, 1},
+    {"menu_panels", "main", "replays/menu.jsonl", 600, 5},
+    {"animal_board", "hewan2", "replays/hewan.jsonl", 150, 1},
+    {"quiz", "kuis", "replays/kuis.jsonl", 70, 1},
+};
+
+void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }
+
+std::filesystem::path goldenFile(const GoldenCase& c) {
+    return std::filesystem::path(PELITA_TEST_DIR) / "golden" / (std::string(c.name) + ".jsonl");
+}
+
+bool recording() {
+    const char* flag = std::getenv("PELITA_RECORD_GOLDEN");
+    return flag && *flag && std::string(flag) != "0";
+}
+
+class GoldenTrace : public ::testing::TestWithParam<GoldenCase> {};
+
+TEST_P(GoldenTrace, TheReplayWritesTheKeptTrace) {
+    const GoldenCase& c = GetParam();
+    const std::string replay = *c.replay ? test::testFile(c.replay) : std::string();
+    const std::string trace = test::runReplay(c.scene, replay, c.frames, {.seed = c.seed}).text;
+    ASSERT_FALSE(trace.empty());
+    if (recording()) {
+        std::ofstream(goldenFile(c), std::ios::binary) << trace;
+        GTEST_SKIP() << "recorded " << goldenFile(c);
+    }
+    std::ifstream in(goldenFile(c), std::ios::binary);
+    ASSERT_TRUE(in) << "no golden trace " << goldenFile(c) << ": run tools/record-golden.sh";
+    std::istringstream got(trace);
+    std::string want, have;
+    for (int line = 1;; ++line) {
+        const bool moreWant = static_cast<bool>(std::getline(in, want));
+        const bool moreHave = static_cast<bool>(std::getline(got, have));
+        if (!moreWant && !moreHave) break;
+        ASSERT_EQ(have, want) << c.name << " differs at line " << line << " (re-record with tools/record-golden.sh)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, GoldenTrace, ::testing::ValuesIn(kGolden),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace pelita

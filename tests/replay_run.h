@@ -1,0 +1,81 @@
+#pragma once
+
+// One way for the tests to play a scene as `pelita --headless` plays it: a World with the
+// shipped scenes, a seed, a replay fed frame by frame on the fixed clock, and the trace it wrote.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/engine/fixed_clock.h"
+#include "platform/engine/world.h"
+#include "platform/record/replay.h"
+#include "platform/record/trace.h"
+#include "platform/scene/scene_library.h"
+#include "support.h"
+
+namespace pelita::test {
+
+struct ReplayRun {
+    std::unique_ptr<SceneLibrary> library;
+    std::unique_ptr<World> world;
+    std::string text;                   // the trace as written, one JSON object a line
+    std::vector<nlohmann::json> trace;  // the same, parsed
+
+    /// How many trace lines of `event` concern the object at `path`.
+    int count(const std::string& event, const std::string& path) const {
+        int n = 0;
+        for (const auto& l : trace) n += l["event"] == event && l.value("object", "") == path;
+        return n;
+    }
+};
+
+struct ReplaySetup {
+    std::optional<std::uint32_t> seed;
+    int fps = 60;
+};
+
+/// Plays `scene` for `frames` frames with the replay lines `replay` (empty: no input).
+inline ReplayRun runReplay(const std::string& scene, const std::string& replay, std::uint64_t frames,
+                           ReplaySetup setup = {}) {
+    ReplayRun run;
+    run.library = std::make_unique<SceneLibrary>(assetsDir());
+    run.world = std::make_unique<World>(WorldConfig{assetsDir(), std::nullopt});
+    World& world = *run.world;
+    run.library->attach(world);
+    if (setup.seed) world.random().seed(*setup.seed);
+    std::istringstream in(replay);
+    std::vector<std::string> errors;
+    Replay input = Replay::parse(in, errors);
+    for (const auto& e : errors) ADD_FAILURE() << e;
+    std::stringstream out;
+    {
+        TraceWriter writer(world, out);
+        world.loadScene(scene);
+        const FixedClock clock(setup.fps);
+        for (std::uint64_t f = 0; f < frames; ++f) {
+            input.feed(world, f);
+            world.frame(clock.step(f));
+        }
+        world.log().flush();
+    }
+    run.text = out.str();
+    for (std::string line; std::getline(out, line);) run.trace.push_back(nlohmann::json::parse(line));
+    return run;
+}
+
+/// A file of the tests' folder, whole.
+inline std::string testFile(const std::string& relative) {
+    std::ifstream in(std::filesystem::path(PELITA_TEST_DIR) / relative, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace pelita::test
