@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "media/banner_advert.h"
 #include "platform/record/trace.h"
@@ -15,6 +16,15 @@ namespace pelita {
 namespace {
 
 using test::Harness;
+
+/// A handler for the dropped-call test; its own name, so this file stands alone.
+struct Poked : Script {
+    int pokes = 0;
+    void Poke() { ++pokes; }
+};
+const ScriptRegistration reg([](ScriptRegistry& r) {
+    r.add<Poked>("Poked", [](ScriptType<Poked>& t) { t.handler("Poke", &Poked::Poke); });
+});
 
 // --- the log ------------------------------------------------------------------------------
 
@@ -53,6 +63,22 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"after_a_count_the_line_is_new_again", {{"a", "a"}, {}, {"a"}}, {"a", "... repeated 1 times", "a"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST(LogThreads, LinesFromOtherThreadsReachTheTraceOnTheFramesThread) {
+    Harness h;
+    test::Recorder rec(h.world);
+    constexpr int kThreads = 4, kLines = 300;
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kThreads; ++t)
+        writers.emplace_back([&h, t] {
+            for (int i = 0; i < kLines; ++i)
+                h.world.log().info("thread " + std::to_string(t) + " line " + std::to_string(i));
+        });
+    for (int f = 0; f < 20; ++f) h.frames(1);  // frames run while the threads write
+    for (auto& w : writers) w.join();
+    h.frames(1);
+    EXPECT_EQ(rec.count(EventType::LogLine), kThreads * kLines);
+}
+
 // --- failures that say so -----------------------------------------------------------------
 
 TEST(Reporting, ASceneFileThatIsNotValidJsonIsLoggedWithTheParsersReason) {
@@ -75,12 +101,12 @@ TEST(Reporting, ASceneFileThatIsNotValidJsonIsLoggedWithTheParsersReason) {
 TEST(Reporting, AHandlerCallDroppedForAnInactiveObjectIsADebugLine) {
     Harness h;
     SceneObject target = h.make("Papan");
-    h.add(target, "Probe");
+    auto* poked = static_cast<Poked*>(h.add(target, "Poked"));
     target.hide();
     SceneObject button = h.make("tombol", {100, 100, 0});
     button.setSize({80, 80});
     dataOf(button).button.emplace();
-    test::bind(button, EventKind::Click, target, "Probe", "Poke");
+    test::bind(button, EventKind::Click, target, "Poked", "Poke");
     test::Recorder rec(h.world);
     h.world.input().pointerDown(1, {100, 100});
     h.world.input().pointerUp(1, {100, 100});
@@ -88,8 +114,9 @@ TEST(Reporting, AHandlerCallDroppedForAnInactiveObjectIsADebugLine) {
     bool debugLine = false;
     for (const auto& e : rec.events)
         debugLine |= e.type == EventType::LogLine && e.value == static_cast<int>(LogLevel::Debug) &&
-                     e.text == "binding Probe.Poke not run: 'Papan' is inactive";
+                     e.text == "binding Poked.Poke not run: 'Papan' is inactive";
     EXPECT_TRUE(debugLine);
+    EXPECT_EQ(poked->pokes, 0);
     EXPECT_EQ(h.world.log().errorCount(), 0) << "a dropped call is no error";
 }
 
