@@ -117,16 +117,24 @@ TEST_F(VideoDecoderTest, LiveTimingShowsPicturesInOrderAsTimeGoesOn) {
     decoder.prepare();
     ASSERT_TRUE(decoder.waitUntilPrepared()) << decoder.error();
     std::int64_t last = -1;
+    // Five game frames a picture; each waits (by asking again) until its picture is decoded,
+    // as a game whose machine keeps up would see it.
     for (std::int64_t t = 0; t <= 12 * kTenth; t += kTenth / 5) {
-        const Picture* picture = decoder.pictureAt(t);
+        const std::int64_t due = std::min<std::int64_t>(t / kTenth, 9);
+        const Picture* picture = nullptr;
+        EXPECT_TRUE(within2s([&] {
+            picture = decoder.pictureAt(t);
+            if (!picture) return false;
+            EXPECT_GE(picture->index, last) << "went back at " << t;
+            EXPECT_LE(picture->time, t);
+            last = picture->index;
+            return picture->index == due;
+        })) << "at "
+            << t;
         ASSERT_NE(picture, nullptr);
-        EXPECT_GE(picture->index, last) << "went back at " << t;
-        EXPECT_LE(picture->time, t);
         EXPECT_TRUE(solid(*picture, expectedColour(picture->index)));
-        last = picture->index;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    EXPECT_TRUE(within2s([&] { return decoder.pictureAt(12 * kTenth)->index == 9; }));
+    EXPECT_EQ(decoder.skippedPictures(), 0) << "a game that keeps up sees every picture";
 }
 
 TEST_F(VideoDecoderTest, LiveTimingSkipsLatePicturesAndNeverGoesBack) {
@@ -141,6 +149,7 @@ TEST_F(VideoDecoderTest, LiveTimingSkipsLatePicturesAndNeverGoesBack) {
         EXPECT_LE(seen, 7);
         return seen == 7;
     }));
+    EXPECT_GE(decoder.skippedPictures(), 1) << "late pictures are passed over, not converted";
     const Picture* again = decoder.pictureAt(kTenth);
     EXPECT_EQ(again->index, 7) << "an earlier time keeps the picture shown";
     EXPECT_TRUE(solid(*again, expectedColour(7)));

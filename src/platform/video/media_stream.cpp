@@ -111,7 +111,7 @@ std::int64_t MediaStream::frameInterval() const {
 
 std::int64_t MediaStream::duration() const {
     if (format_->duration != AV_NOPTS_VALUE && format_->duration > 0)
-        return av_rescale_q(format_->duration, AV_TIME_BASE_Q, AVRational{1, 1'000'000});
+        return av_rescale(format_->duration, 1'000'000, AV_TIME_BASE);
     if (stream_ && stream_->duration != AV_NOPTS_VALUE && stream_->duration > 0)
         return av_rescale_q(stream_->duration, stream_->time_base, AVRational{1, 1'000'000});
     return -1;

@@ -77,7 +77,9 @@ void VideoDecoder::becomeReady(SoundTrack sound, std::int64_t duration) {
 void VideoDecoder::decodeRest(FrameStream& frames) {
     for (;;) {
         Picture picture = queue_.spare();
-        if (!frames.next(picture, queue_.clock())) break;
+        const bool more = frames.next(picture, queue_.clock());
+        skipped_.store(frames.skipped(), std::memory_order_relaxed);
+        if (!more) break;
         if (!queue_.push(std::move(picture))) return;
     }
     const std::int64_t stated = duration();

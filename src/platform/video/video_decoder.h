@@ -83,6 +83,10 @@ public:
     /// when the file gives none or breaks off early); -1 before.
     std::int64_t duration() const { return duration_.load(std::memory_order_acquire); }
 
+    /// Pictures the worker passed over without converting them because the game had already
+    /// gone past them (a stall, a jump in time): a measure of how well playing keeps up.
+    std::int64_t skippedPictures() const { return skipped_.load(std::memory_order_relaxed); }
+
     /// The whole sound track once ready (empty before, and for a video without sound). For
     /// SDL_mixer: Mix_QuickLoad_RAW(data, bytes()) at AUDIO_S16SYS, 2 channels, soundRate;
     /// the chunk borrows the samples, so keep the decoder until the chunk is freed.
@@ -110,6 +114,7 @@ private:
     std::atomic<VideoState> state_{VideoState::Idle};
     std::atomic<std::int64_t> duration_{-1};
     std::atomic<bool> stop_{false};
+    std::atomic<std::int64_t> skipped_{0};
     SoundTrack sound_;  // written by the worker before state_ turns Ready, then only read
 
     mutable std::mutex mutex_;
