@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/video/frame_stream.h"
 #include "platform/video/video_decoder.h"
 
 namespace pelita::video {
@@ -36,6 +37,18 @@ void BM_IntroPrepare(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_IntroPrepare)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// Opening the file and decoding and converting its first picture, without the sound.
+void BM_IntroFirstPicture(benchmark::State& state) {
+    std::atomic<bool> stop{false};
+    for (auto _ : state) {
+        FrameStream frames(intro(), stop);
+        Picture first;
+        frames.next(first, 0);
+        benchmark::DoNotOptimize(first.rgba.data());
+    }
+}
+BENCHMARK(BM_IntroFirstPicture)->Unit(benchmark::kMillisecond);
 
 /// The sound track alone, decoded and resampled to 44100 Hz stereo.
 void BM_IntroSoundTrack(benchmark::State& state) {

@@ -52,6 +52,8 @@ struct VideoOptions {
 /// VideoState::Failed with one message naming the file and what is wrong.
 class VideoDecoder {
 public:
+    /// A decoder for `file`, a path already resolved by the caller (Assets::resolve). Nothing
+    /// is read until prepare().
     explicit VideoDecoder(std::filesystem::path file, VideoOptions options = {});
     /// Stops the worker, even mid-file, and waits for it.
     ~VideoDecoder();
@@ -62,6 +64,7 @@ public:
     /// Returns at once; later calls do nothing.
     void prepare();
 
+    /// Where preparing stands; safe to poll every frame.
     VideoState state() const { return state_.load(std::memory_order_acquire); }
     /// True once the first picture is decoded (and the sound with it): play may start.
     bool isReady() const { return state() == VideoState::Ready; }
@@ -97,7 +100,9 @@ public:
     /// The error once, for the log: later calls give nothing until a new one comes.
     std::optional<std::string> takeError();
 
+    /// What the decoder was made with.
     const std::filesystem::path& file() const { return file_; }
+    /// The options it was made with.
     const VideoOptions& options() const { return options_; }
 
 private:
