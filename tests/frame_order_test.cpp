@@ -184,3 +184,47 @@ TEST(Input, ASecondFingerOnAHeldPieceIsIgnored) {
 
 }  // namespace
 }  // namespace pelita
+
+namespace pelita {
+namespace {
+
+TEST(Idle, LoopingDecorationsRestAfterTenSecondsWithoutATouchAndGoOnFromTheSamePose) {
+    test::Harness h;
+    SceneObject ring = h.make("muter", {300, 300, 0});
+    AnimationState turn{.name = "turn", .length = 2, .loop = true, .scale = {{0, 1}, {1, 1.2f}, {2, 1}}};
+    dataOf(ring).animation = AnimationData{.states = {turn}};
+    h.frames(1);
+    EXPECT_TRUE(h.world.moving());
+    h.frames(99);  // 9.9 s
+    EXPECT_TRUE(h.world.moving());
+    h.frames(2);  // past 10 s without input
+    EXPECT_FALSE(h.world.moving()) << "an untouched screen asks for no frames";
+    const Ticks restingFor = h.world.now() - dataOf(ring).animation->stateStart;
+    h.frames(30);
+    EXPECT_EQ(h.world.now() - dataOf(ring).animation->stateStart, restingFor) << "its clock stands still";
+    h.world.input().pointerDown(1, {900, 600});
+    h.world.input().pointerUp(1, {900, 600});
+    h.frames(1);
+    EXPECT_TRUE(h.world.moving());
+    EXPECT_EQ(h.world.now() - dataOf(ring).animation->stateStart, restingFor) << "it goes on from where it rested";
+    h.frames(1);
+    EXPECT_EQ(h.world.now() - dataOf(ring).animation->stateStart, restingFor + test::Harness::kStep);
+}
+
+TEST(Idle, ANonLoopingAnimationIsNeverHeldBack) {
+    test::Harness h;
+    SceneObject curtain = h.make("tirai");
+    AnimationState close{.name = "close", .length = 1, .alpha = {{0, 0}, {1, 1}}};
+    dataOf(curtain).animation = AnimationData{.states = {AnimationState{.name = "idle", .loop = true}, close},
+                                              .transitions = {{"*", "end", "close"}}};
+    h.frames(120);  // long idle
+    EXPECT_FALSE(h.world.moving());
+    curtain.animation().setTrigger("end");
+    const Ticks started = dataOf(curtain).animation->stateStart;
+    h.frames(1);
+    EXPECT_EQ(dataOf(curtain).animation->stateStart, started);
+    EXPECT_TRUE(h.world.moving());
+}
+
+}  // namespace
+}  // namespace pelita

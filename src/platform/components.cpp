@@ -186,6 +186,7 @@ void AnimationController::setTrigger(const std::string& trigger) const {
             if (a.states[i].name == t.to) {
                 a.current = static_cast<int>(i);
                 a.stateStart = worldOf(object_)->now();
+                a.resting = false;
             }
         break;
     }

@@ -48,6 +48,7 @@ SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
 void World::dispatchInput() {
     auto queue = std::move(input_.queue_);
     input_.queue_.clear();
+    if (!queue.empty()) lastInputAt_ = now_;
     for (const Input::Queued& e : queue) {
         input_.pointer_ = e.pos;
         switch (e.type) {

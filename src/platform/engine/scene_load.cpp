@@ -29,6 +29,7 @@ void World::applySceneLoad() {
     selected_ = {};
     scene_ = name;
     backdrop_ = nullptr;
+    lastInputAt_ = now_;
 
     const std::size_t before = scripts_.size();
     const std::uint64_t firstSerial = table_.nextSerial();

@@ -161,6 +161,11 @@ public:
     /// The game time at which the earliest waiting routine or delayed sound acts; none when
     /// nothing waits.
     std::optional<Ticks> nextWakeTicks() const;
+    /// After this long without a touch, a key or a new scene, looping decorations (turning
+    /// rings, pointing hands) rest, so an untouched screen costs nothing to show.
+    static constexpr Ticks kIdleAfter = 10 * kTicksPerSecond;
+    /// Game time since the last input or scene load.
+    Ticks idleFor() const { return now_ - lastInputAt_; }
 
     void addObserver(WorldObserver* observer);
     void removeObserver(WorldObserver* observer);
@@ -224,6 +229,7 @@ private:
     Ticks now_ = 0;
     std::uint64_t frames_ = 0;
     bool firstFrame_ = true;
+    Ticks lastInputAt_ = 0;
     std::string scene_;
     const PictureInfo* backdrop_ = nullptr;
     std::optional<std::string> pendingScene_;

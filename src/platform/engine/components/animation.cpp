@@ -4,6 +4,7 @@
 
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
+#include "platform/engine/world.h"
 #include "platform/scene/scene_reader.h"
 
 namespace pelita {
@@ -81,13 +82,36 @@ void read(ObjectData& d, const json& v, const SceneReader& r, const std::string&
     d.animation = a;
 }
 
-bool moving(const ObjectData& d, Ticks now) {
-    if (!d.animation || d.animation->states.empty()) return false;
-    const AnimationState& st = d.animation->states[static_cast<std::size_t>(d.animation->current)];
-    return st.loop || now - d.animation->stateStart < secondsToTicks(st.length);
+const AnimationState* currentState(const AnimationData& a) {
+    if (a.states.empty() || a.current < 0 || a.current >= static_cast<int>(a.states.size())) return nullptr;
+    return &a.states[static_cast<std::size_t>(a.current)];
 }
 
-const ComponentKind kAnimation{.key = "animation", .read = read, .moving = moving};
+void advance(World& world, ObjectId, ObjectData& d) {
+    if (!d.animation) return;
+    AnimationData& a = *d.animation;
+    const Ticks now = world.now();
+    // While resting, the state's start moves on with the clock: the pose stands still.
+    if (a.resting) a.stateStart += now - a.lastAdvance;
+    const AnimationState* st = currentState(a);
+    a.resting = st && st->loop && world.idleFor() >= World::kIdleAfter;
+    a.lastAdvance = now;
+}
+
+bool moving(const ObjectData& d, Ticks now) {
+    if (!d.animation) return false;
+    const AnimationState* st = currentState(*d.animation);
+    if (!st) return false;
+    if (st->loop) return !d.animation->resting;
+    return now - d.animation->stateStart < secondsToTicks(st->length);
+}
+
+void cloned(ObjectData& d) {
+    if (d.animation) d.animation->resting = false;
+}
+
+const ComponentKind kAnimation{
+    .key = "animation", .read = read, .advance = advance, .moving = moving, .cloned = cloned};
 const ComponentRegistration registration(kAnimation);
 
 }  // namespace

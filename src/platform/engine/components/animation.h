@@ -35,6 +35,10 @@ struct AnimationData {
     int current = 0;
     Ticks stateStart = 0;
     std::vector<std::string> triggersSet;  // every trigger ever set, for tests and the trace
+    // A looping state rests while nobody touches the screen (see World::kIdleAfter): its clock
+    // stands still, so it goes on from the same pose at the next touch.
+    bool resting = false;
+    Ticks lastAdvance = 0;
 };
 
 }  // namespace pelita
