@@ -24,6 +24,9 @@ class ObjectTable {
 public:
     ObjectTable();
 
+    /// Room for `more` objects beyond those alive now, so a large scene is built without the
+    /// table moving all its records again and again.
+    void reserve(std::size_t more) { objects_.reserve(objects_.size() + more); }
     /// A new live object, last child of `parent` (none: last root).
     ObjectId create(std::string name, ObjectId parent);
     /// Moves a root object out of the scene into the templates, found as "prefab:NAME".

@@ -68,11 +68,30 @@ const json* SceneLibrary::expanded(const std::string& name, SceneReport& report)
     return it->second.doc ? &*it->second.doc : nullptr;
 }
 
+namespace {
+std::size_t countObjects(const json& list) {
+    std::size_t n = 0;
+    std::vector<const json*> lists{&list};
+    while (!lists.empty()) {
+        const json* l = lists.back();
+        lists.pop_back();
+        if (!l->is_array()) continue;
+        n += l->size();
+        for (const json& o : *l)
+            if (o.is_object())
+                if (auto it = o.find("children"); it != o.end()) lists.push_back(&*it);
+    }
+    return n;
+}
+}  // namespace
+
 void SceneLibrary::buildDocument(World& world, const json& doc, SceneReport& report) {
     const std::string file = doc.value("__file", std::string("scene"));
     SceneReader read{report, file, world.assets()};
     read.knownKeys(doc, "", {"objects", "prefabs", "backdrop", "comment", "__file"});
     SceneBuilder builder(world, report, file);
+    for (const char* key : {"objects", "prefabs"})
+        if (auto it = doc.find(key); it != doc.end()) world.table().reserve(countObjects(*it));
     if (doc.contains("prefabs")) builder.objects(doc["prefabs"], {}, "prefabs", true);
     if (doc.contains("objects"))
         builder.objects(doc["objects"], {}, "objects", false);
