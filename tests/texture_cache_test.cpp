@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -68,19 +69,45 @@ std::string readable(const ::testing::TestParamInfo<std::string>& info) {
     return name;
 }
 
+/// What the last frame showed: each picture by its file and each text by its words, whatever
+/// their sizes.
+std::set<std::string> shown(const Renderer& r, const TextureCache& cache) {
+    std::set<std::string> out;
+    for (const DrawOp& op : r.lastFrame()) {
+        const std::string what = cache.describe(op.serial);
+        if (what.empty()) continue;
+        const std::size_t path = what.find(' '), end = what.find(' ', path + 1);
+        out.insert(what.substr(0, end) + " " + cache.describedText(op.serial));
+    }
+    return out;
+}
+
 class EveryScene : public ::testing::TestWithParam<std::string> {};
 
-// Once a scene has drawn what it shows, drawing it again makes nothing new: not even a panel
-// stretched to another shape than its file's (the main menu's, the word boards' feedback).
+// A steady frame shows no picture or text that the frame before did not: drawing it makes
+// nothing new, not even for a panel stretched to another shape than its file's (the main
+// menu's, the word boards' feedback) or a picture that pulses.
 TEST_P(EveryScene, ASteadyFrameMakesNoTexture) {
     ScenePlay play;
     play.world.loadScene(GetParam());
     play.frames(30);
     ASSERT_EQ(play.world.sceneName(), GetParam());
-    const std::uint64_t made = play.surface.cache->created();
-    EXPECT_GT(made, 0u) << "the scene draws pictures or text";
-    play.frames(30);
-    EXPECT_EQ(play.surface.cache->created(), made) << "textures made over 30 steady frames";
+    EXPECT_GT(play.surface.cache->created(), 0u) << "the scene draws pictures or text";
+    std::set<std::string> before = shown(*play.surface.renderer, *play.surface.cache);
+    int steady = 0;
+    std::uint64_t made = 0;
+    for (int f = 0; f < 60; ++f) {
+        const std::uint64_t count = play.surface.cache->created();
+        play.frames(1);
+        std::set<std::string> now = shown(*play.surface.renderer, *play.surface.cache);
+        if (std::includes(before.begin(), before.end(), now.begin(), now.end())) {
+            ++steady;
+            made += play.surface.cache->created() - count;
+        }
+        before = std::move(now);
+    }
+    EXPECT_GE(steady, 40) << "most of a second shows nothing new";
+    EXPECT_EQ(made, 0u) << "textures made in " << steady << " steady frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, EveryScene, ::testing::ValuesIn(shippedScenes()), readable);
@@ -227,23 +254,31 @@ TEST_F(CacheTest, WhatOneFrameDrawsStaysEvenBeyondTheBudgetAndThatIsSaidOnce) {
     EXPECT_EQ(lines, 1);
 }
 
-TEST_F(CacheTest, ASceneChangeFreesWhatTheNextFrameDoesNotDraw) {
+TEST_F(CacheTest, ASceneChangeFreesWhatTheNewSceneDoesNotAskForBeforeMakingItsOwn) {
     Surface s(h.world.log(), 640, 360);
     TextureCache& cache = *s.cache;
     const PictureInfo& bear = picture("pictures/animals/bear.svg");
+    const PictureInfo& dog = picture("pictures/animals/dog.svg");
     const Texture gone = cache.picture(picture("pictures/animals/cat.svg"), 100, 100);
     const Texture kept = cache.picture(bear, 100, 100);
     const Texture word = cache.text("fonts/Andika-Bold.ttf", 40, "kucing", 0);
     cache.endFrame();
-    cache.sceneChanged();
+    const std::uint64_t made = cache.created();
+    cache.beginSceneChange();
     EXPECT_EQ(cache.picture(bear, 100, 100).serial, kept.serial);
-    cache.endFrame();
+    EXPECT_FALSE(cache.picture(dog, 100, 100)) << "nothing is made while the old scene's textures stand";
+    EXPECT_FALSE(cache.text("fonts/Andika-Bold.ttf", 40, "anjing", 0));
+    cache.endSceneChange();
+    EXPECT_EQ(cache.created(), made);
     EXPECT_EQ(cache.textureCount(), 1u);
     EXPECT_EQ(cache.describe(gone.serial), "");
     EXPECT_EQ(cache.describe(word.serial), "");
     EXPECT_EQ(cache.bytes(), 100u * 100u * 4u);
+    EXPECT_TRUE(cache.picture(dog, 100, 100)) << "made once the old ones are gone";
     cache.endFrame();
-    EXPECT_EQ(cache.textureCount(), 1u) << "only the first frame of a scene frees: later ones keep";
+    cache.picture(dog, 100, 100);
+    cache.endFrame();
+    EXPECT_EQ(cache.textureCount(), 2u) << "later frames free nothing";
 }
 
 // The renderer tells the cache of a new scene by itself, so the screenshots and the window

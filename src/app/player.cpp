@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <filesystem>
 
@@ -72,6 +75,13 @@ Player::~Player() {
 }
 
 bool Player::open() {
+#ifdef __GLIBC__
+    // Pictures come and go a few MB at a time. By default glibc raises its threshold for giving
+    // big blocks their own pages once the first such block is freed, and keeps every later one
+    // in its heap, where the holes they leave are not handed back: memory would grow with each
+    // scene. A fixed threshold keeps each big block apart and returns it to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         err_ << "pelita: no window: " << SDL_GetError() << '\n';

@@ -61,10 +61,7 @@ std::string RasterKey::fileName() const {
 RasterStore::RasterStore(fs::path folder, Log& log, std::uintmax_t limitBytes)
     : folder_(std::move(folder)), log_(log), limit_(limitBytes) {}
 
-RasterStore::~RasterStore() {
-    flush();
-    for (Queued& q : queue_) SDL_FreeSurface(q.surface);
-}
+RasterStore::~RasterStore() { flush(); }
 
 void RasterStore::damaged(const fs::path& file, const std::string& why) {
     log_.error("raster cache file '" + file.string() + "' " + why + "; the picture is drawn afresh");
@@ -126,38 +123,51 @@ SDL_Surface* RasterStore::load(const RasterKey& key) {
 }
 
 void RasterStore::keep(const RasterKey& key, SDL_Surface* surface) {
-    if (broken_ || !surface) {
-        SDL_FreeSurface(surface);
-        return;
-    }
-    queue_.push_back({key, surface});
+    if (!broken_ && surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && surface->w > 0 && surface->h > 0)
+        queue_.push_back({key, pack(key, surface)});
+    SDL_FreeSurface(surface);
 }
 
-bool RasterStore::write(const RasterKey& key, const SDL_Surface* surface) {
-    if (surface->format->format != SDL_PIXELFORMAT_RGBA32 || surface->w <= 0 || surface->h <= 0)
-        return true;  // not a raster of ours: nothing to keep, nothing wrong with the folder
-    std::vector<char> rows(static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4);
-    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
-    for (int y = 0; y < surface->h; ++y)
-        std::memcpy(rows.data() + static_cast<std::size_t>(y) * rowBytes,
-                    static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                    rowBytes);
-    std::vector<char> out(sizeof(Header) + ZSTD_compressBound(rows.size()));
+std::vector<char> RasterStore::pack(const RasterKey& key, const SDL_Surface* surface) {
     Header h = headerOf(key);
     h.width = static_cast<std::uint32_t>(surface->w);
     h.height = static_cast<std::uint32_t>(surface->h);
+    std::vector<char> out(sizeof h);
     std::memcpy(out.data(), &h, sizeof h);
-    const std::size_t packed = ZSTD_compress(out.data() + sizeof h, out.size() - sizeof h, rows.data(), rows.size(), 1);
-    if (ZSTD_isError(packed)) return true;
-    out.resize(sizeof h + packed);
+    // Packed a row at a time into a small buffer: a full-screen raster packs to some tens of KB,
+    // and no second copy of its pixels is ever made.
+    ZSTD_CCtx* cctx = ZSTD_createCCtx();
+    if (!cctx) return {};
+    const std::size_t rowBytes = static_cast<std::size_t>(surface->w) * 4;
+    ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 1);
+    ZSTD_CCtx_setPledgedSrcSize(cctx, rowBytes * static_cast<std::size_t>(surface->h));
+    std::vector<char> chunk(ZSTD_CStreamOutSize());
+    bool ok = true;
+    for (int y = 0; y < surface->h && ok; ++y) {
+        const bool last = y + 1 == surface->h;
+        ZSTD_inBuffer in{static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                         rowBytes, 0};
+        for (bool done = false; !done && ok;) {
+            ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
+            const std::size_t left = ZSTD_compressStream2(cctx, &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
+            ok = !ZSTD_isError(left);
+            out.insert(out.end(), chunk.data(), chunk.data() + o.pos);
+            done = last ? left == 0 : in.pos == in.size;
+        }
+    }
+    ZSTD_freeCCtx(cctx);
+    if (!ok) return {};
+    return out;
+}
 
+bool RasterStore::write(const RasterKey& key, const std::vector<char>& bytes) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const fs::path file = folder_ / key.fileName();
     const fs::path part = fs::path(file).concat(".part");
     {
         std::ofstream o(part, std::ios::binary | std::ios::trunc);
-        o.write(out.data(), static_cast<std::streamsize>(out.size()));
+        o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!o) {
             log_.error("raster cache folder '" + folder_.string() + "' cannot be written; pictures are drawn afresh");
             fs::remove(part, ec);
@@ -176,10 +186,8 @@ bool RasterStore::write(const RasterKey& key, const SDL_Surface* surface) {
 
 void RasterStore::flush() {
     if (queue_.empty()) return;
-    for (Queued& q : queue_) {
-        if (!broken_ && !write(q.key, q.surface)) broken_ = true;
-        SDL_FreeSurface(q.surface);
-    }
+    for (const Queued& q : queue_)
+        if (!broken_ && !q.bytes.empty() && !write(q.key, q.bytes)) broken_ = true;
     queue_.clear();
     trim();
 }

@@ -25,9 +25,9 @@ struct RasterKey {
 /// player's cache folder. A full-screen backdrop packs to some tens of KB and unpacks in a
 /// fraction of a millisecond, where drawing it from the SVG takes tens of milliseconds.
 ///
-/// Rasters to keep are queued and written by `flush`, which the player calls once the frame is
-/// on screen, so writing never delays a picture. The folder is kept under `limitBytes` by
-/// removing the files used longest ago. A damaged file is logged, removed and drawn afresh.
+/// A raster to keep is packed at once (its pixels are not held) and written by `flush`, which
+/// the player calls once the frame is on screen, so writing never delays a picture. The folder is kept under
+/// `limitBytes` by removing the files used longest ago. A damaged file is logged, removed and drawn afresh.
 class RasterStore {
 public:
     static constexpr std::uintmax_t kDefaultLimit = 32u << 20;
@@ -39,7 +39,7 @@ public:
 
     /// The stored raster (RGBA32, the caller frees it), or null when there is none.
     SDL_Surface* load(const RasterKey& key);
-    /// Takes `surface` (RGBA32) to be written by the next `flush`.
+    /// Takes `surface` (RGBA32; it is freed) to be written by the next `flush`.
     void keep(const RasterKey& key, SDL_Surface* surface);
     /// Writes what was queued.
     void flush();
@@ -50,9 +50,10 @@ public:
 private:
     struct Queued {
         RasterKey key;
-        SDL_Surface* surface;
+        std::vector<char> bytes;  // the whole file
     };
-    bool write(const RasterKey& key, const SDL_Surface* surface);
+    static std::vector<char> pack(const RasterKey& key, const SDL_Surface* surface);
+    bool write(const RasterKey& key, const std::vector<char>& bytes);
     void trim();
     void damaged(const std::filesystem::path& file, const std::string& why);
 

@@ -68,15 +68,27 @@ AnimationPose samplePose(const AnimationData& a, Ticks now) {
     return pose;
 }
 
-void Renderer::noteScene(const World& world) {
-    if (world.instance() == worldInstance_ && world.sceneName() == scene_) return;
-    worldInstance_ = world.instance();
-    scene_ = world.sceneName();
-    cache_.sceneChanged();
+bool Renderer::draw(const World& world, bool onlyIfChanged) {
+    if (world.instance() != worldInstance_ || world.sceneName() != scene_) {
+        worldInstance_ = world.instance();
+        scene_ = world.sceneName();
+        // The new scene's frame walked once asking only for what is made: the rest is freed
+        // before the new scene's own pictures are made.
+        cache_.beginSceneChange();
+        record(world);
+        cache_.endSceneChange();
+    }
+    record(world);
+    cache_.endFrame();
+
+    const bool same = !last_.empty() && ops_ == last_;
+    std::swap(ops_, last_);
+    if (onlyIfChanged && same) return false;
+    play(last_);
+    return true;
 }
 
-bool Renderer::draw(const World& world, bool onlyIfChanged) {
-    noteScene(world);
+void Renderer::record(const World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     fit_ = CanvasFit::of(w, h);
@@ -116,13 +128,6 @@ bool Renderer::draw(const World& world, bool onlyIfChanged) {
         if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
         if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
     });
-    cache_.endFrame();
-
-    const bool same = !last_.empty() && ops_ == last_;
-    std::swap(ops_, last_);
-    if (onlyIfChanged && same) return false;
-    play(last_);
-    return true;
 }
 
 void Renderer::copy(const Texture& t, SDL_FRect dst, std::array<std::uint8_t, 4> colour, SDL_BlendMode blend) {

@@ -40,8 +40,9 @@ float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallbac
 ///
 /// A frame is written down as a list of drawing calls first. A picture drawn at its resting
 /// size lands on whole pixels at the size of its raster, so it is copied, not scaled. When the
-/// World shows another scene (or is another World), the texture cache hears of it and frees
-/// what the new scene does not draw.
+/// World shows another scene (or is another World), the new scene's first frame is walked once
+/// before it is written down, so that the texture cache frees what that frame does not draw
+/// before it makes the new scene's pictures.
 class Renderer {
 public:
     Renderer(SDL_Renderer* renderer, TextureCache& cache) : sdl_(renderer), cache_(cache) {}
@@ -67,7 +68,7 @@ private:
         bool active = true;
     };
 
-    void noteScene(const World& world);
+    void record(const World& world);
     void drawBackdrop(const PictureInfo* backdrop);
     void drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha);
     void drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha);

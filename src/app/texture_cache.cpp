@@ -212,7 +212,7 @@ Texture TextureCache::picture(const PictureInfo& info, int width, int height, Pi
     if (s.failed) return none();
     if (!s.vector) {
         Key key{Kind::Picture, info.path, {}, 0, 0, PictureFit::Keep};
-        if (Texture t = found(key)) return t;
+        if (Texture t = found(key); t || lookupOnly_) return t;
         SDL_Surface* surface = IMG_Load((assets_ / info.path).string().c_str());
         if (!surface) {
             fail(info, s, IMG_GetError());
@@ -227,7 +227,7 @@ Texture TextureCache::picture(const PictureInfo& info, int width, int height, Pi
     width = std::clamp(width, 1, kMaxRaster);
     height = std::clamp(height, 1, kMaxRaster);
     Key key{Kind::Picture, info.path, {}, width, height, fit};
-    if (Texture t = found(key)) return t;
+    if (Texture t = found(key); t || lookupOnly_) return t;
     const RasterKey stored{s.content, width, height, fit == PictureFit::Stretch};
     SDL_Surface* surface = store_ ? store_->load(stored) : nullptr;
     const bool fromStore = surface != nullptr;
@@ -286,7 +286,7 @@ Texture TextureCache::text(const std::string& fontPath, int pixels, const std::s
     if (text.empty() || pixels <= 0) return none();
     pixels = std::min(pixels, 1024);
     Key key{Kind::Text, fontPath, text, pixels, std::max(0, wrapWidth), PictureFit::Keep};
-    if (Texture t = found(key)) return t;
+    if (Texture t = found(key); t || lookupOnly_) return t;
     TTF_Font* f = font(fontPath, pixels);
     if (!f) return none();
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
@@ -341,18 +341,22 @@ Texture TextureCache::shape(Texture& slot, bool starShape) {
 Texture TextureCache::dot() { return shape(dot_, false); }
 Texture TextureCache::star() { return shape(star_, true); }
 
-void TextureCache::endFrame() {
-    if (dropAfterFrame_) {
-        // The new scene's first frame has drawn what it shows; the rest belongs to scenes gone.
-        for (auto it = entries_.begin(); it != entries_.end();) {
-            const auto next = std::next(it);
-            if (it->second.used < frame_) drop(it);
-            it = next;
-        }
-        dropAfterFrame_ = false;
-        overBudgetSaid_ = false;
+void TextureCache::endFrame() { ++frame_; }
+
+void TextureCache::beginSceneChange() {
+    ++frame_;  // what the new scene asks for is marked apart from what the old one drew
+    lookupOnly_ = true;
+}
+
+void TextureCache::endSceneChange() {
+    // What the new scene's first frame did not ask for belongs to scenes gone.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const auto next = std::next(it);
+        if (it->second.used < frame_) drop(it);
+        it = next;
     }
-    ++frame_;
+    lookupOnly_ = false;
+    overBudgetSaid_ = false;
 }
 
 std::string TextureCache::describe(std::uint64_t serial) const {

@@ -45,8 +45,9 @@ enum class PictureFit {
 ///
 /// The textures' bytes stay within a budget: when a new one would go over, those drawn longest
 /// ago are freed first (never one drawn in the current frame). When the scene changes, what the
-/// new scene's first frame does not draw is freed. A picture that is missing or cannot be read
-/// gives no texture and one log line.
+/// new scene's first frame does not draw is freed before its new pictures are made, so two
+/// scenes' textures are never held at once. A picture that is missing or cannot be read gives no
+/// texture and one log line.
 class TextureCache {
 public:
     /// 64 MB. The busiest shipped scene draws about 7 MB of textures at 1280x720 and 20 MB at a
@@ -81,8 +82,11 @@ public:
 
     /// The end of a drawn frame: what it drew counts as just used.
     void endFrame();
-    /// The scene changed: at the end of the next frame, what that frame did not draw is freed.
-    void sceneChanged() { dropAfterFrame_ = true; }
+    /// A scene change. Between the two calls `picture` and `text` only find what is made and
+    /// make nothing; the second frees every texture not asked for since the first. The renderer
+    /// walks the new scene's first frame in between.
+    void beginSceneChange();
+    void endSceneChange();
 
     /// For tests and benchmarks: textures held, their bytes, the most they ever were, the budget
     /// and how many textures were ever made.
@@ -140,7 +144,7 @@ private:
     std::map<Key, Entry> entries_;
     std::size_t bytes_ = 0, peak_ = 0;
     std::uint64_t created_ = 0;
-    bool dropAfterFrame_ = false;
+    bool lookupOnly_ = false;
     bool overBudgetSaid_ = false;
     std::map<std::string, std::string> fontBytes_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
