@@ -629,7 +629,7 @@ int main(int argc, char** argv) {
     const auto [worst, worstScene] = worstSteadyScene(assets);
     rows.push_back({"textures made per steady frame (worst scene)",
                     fmt("%.2f", worst) + (worst > 0 ? " (" + worstScene + ")" : ""), "0", "-", "0"});
-    rows.push_back({"  the same on the finished word board, in the window",
+    rows.push_back({"  the finished word board, in the window",
                     fmt("%.2f", *std::max_element(busyMade.begin(), busyMade.end())), "0", "-", "0"});
     rows.push_back({"busy word-board frame (step, draw, present)", fmt("%.3f ms", median(busyMs)),
                     fmt("%.3f ms", median(bareBusyMs)), ratio(median(busyMs), median(bareBusyMs)), "<= 1.30"});
