@@ -3,7 +3,7 @@
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config clang-format
       libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-      nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      nlohmann-json3-dev libzstd-dev libgtest-dev libgmock-dev libbenchmark-dev
       libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev
       fonts-sil-andika xvfb xauth)
 missing=()

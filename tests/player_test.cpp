@@ -504,6 +504,42 @@ TEST_F(PlayerTest, AResizeKeepsTheDraggedTileUnderTheFinger) {
     EXPECT_NEAR(bear.position().y, 400, 0.01);
 }
 
+TEST_F(PlayerTest, AFrameThatLooksLikeTheOneOnScreenIsNotShownAgain) {
+    int frames = 0;
+    Player player(options(), Player::Setup{test::assetsDir().string(), 0, [&](Player&) { ++frames; }}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    ASSERT_EQ(player.framesPresented(), 1u);
+    player.frame(0);
+    player.frame(0);
+    EXPECT_EQ(player.framesPresented(), 1u) << "nothing changed on screen";
+    EXPECT_EQ(frames, 3) << "the frames ran all the same";
+    player.handle(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    player.frame(0);
+    EXPECT_EQ(player.framesPresented(), 2u) << "the window lost its picture";
+    const SceneObject bear = player.world().find("Board/beruang");
+    bear.setPosition({600, 400, 0});
+    player.frame(0);
+    EXPECT_EQ(player.framesPresented(), 3u) << "the bear moved";
+}
+
+TEST_F(PlayerTest, AFrameThatAsksForAnotherSceneIsNotShownAndTheNextShowsThatScene) {
+    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    const std::uint64_t shown = player.framesPresented();
+    // The home button, top left: a tap asks for the animal menu.
+    const CanvasFit window = CanvasFit::of(1280, 720);
+    player.handle(sdlEvent({0, Step::Down, Input::kMouse, {80, 70}}, window));
+    player.handle(sdlEvent({0, Step::Up, Input::kMouse, {80, 70}}, window));
+    player.frame(1000);
+    EXPECT_TRUE(player.world().loadPending());
+    EXPECT_EQ(player.framesPresented(), shown) << "its picture would be replaced at once";
+    player.frame(1000);
+    EXPECT_EQ(player.world().sceneName(), "bermain");
+    EXPECT_EQ(player.framesPresented(), shown + 1);
+}
+
 TEST_F(PlayerTest, TheFirstSceneIsTheOneAskedForElseTheSplashElseTheFirstBoard) {
     const fs::path withSplash = fs::path(::testing::TempDir()) / "pelita-assets-splash";
     fs::create_directories(withSplash / "scenes");

@@ -1,6 +1,10 @@
 #include "app/player.h"
 
 #include <algorithm>
+#include <cstdlib>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <cstring>
 #include <filesystem>
 
@@ -32,6 +36,18 @@ std::filesystem::path dataFolder(const Options& options) {
 
 }  // namespace
 
+std::filesystem::path Player::rasterFolder(const Options& options) {
+    namespace fs = std::filesystem;
+    if (!options.dataDir.empty()) return fs::path(options.dataDir) / "rasters";
+#ifdef __ANDROID__
+    return dataFolder(options) / "rasters";
+#else
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg) return fs::path(xdg) / "pelita" / "rasters";
+    if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".cache" / "pelita" / "rasters";
+    return dataFolder(options) / "rasters";
+#endif
+}
+
 std::string Player::firstScene(const Options& options, const std::string& assets) {
     if (options.sceneGiven) return options.scene;
     std::error_code ec;
@@ -51,6 +67,7 @@ Player::~Player() {
     input_.reset();
     draw_.reset();
     textures_.reset();  // textures belong to the renderer: before it goes
+    rasters_.reset();   // writes what is still queued
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     world_.reset();
@@ -58,6 +75,13 @@ Player::~Player() {
 }
 
 bool Player::open() {
+#ifdef __GLIBC__
+    // Pictures come and go a few MB at a time. By default glibc raises its threshold for giving
+    // big blocks their own pages once the first such block is freed, and keeps every later one
+    // in its heap, where the holes they leave are not handed back: memory would grow with each
+    // scene. A fixed threshold keeps each big block apart and returns it to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         err_ << "pelita: no window: " << SDL_GetError() << '\n';
@@ -101,7 +125,9 @@ bool Player::open() {
     library_ = std::make_unique<SceneLibrary>(setup_.assets);
     library_->attach(*world_);
     if (options_.seed) world_->random().seed(*options_.seed);
-    textures_ = std::make_unique<TextureCache>(renderer_, setup_.assets, world_->log());
+    rasters_ = std::make_unique<RasterStore>(rasterFolder(options_), world_->log());
+    textures_ = std::make_unique<TextureCache>(renderer_, setup_.assets, world_->log(), TextureCache::kDefaultBudget,
+                                               rasters_.get());
     draw_ = std::make_unique<Renderer>(renderer_, *textures_);
     audio_ = std::make_unique<Audio>(*world_, setup_.assets);
     input_ = std::make_unique<InputMapper>(*world_);
@@ -136,6 +162,10 @@ void Player::handle(const SDL_Event& e) {
             break;
         case SDL_RENDER_DEVICE_RESET:
             textures_->clear();  // the old textures are gone with the device
+            draw_->invalidate();
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+            draw_->invalidate();
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
@@ -144,6 +174,7 @@ void Player::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_SHOWN:
                     hidden_ = false;
+                    redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     minimised_ = true;
@@ -151,6 +182,11 @@ void Player::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
                     minimised_ = false;
+                    redraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    redraw_ = true;
                     break;
                 case SDL_WINDOWEVENT_FOCUS_LOST:
                     // Another window in front is no reason to stop the music (with focus following
@@ -176,13 +212,29 @@ void Player::handle(const SDL_Event& e) {
 
 void Player::frame(Ticks dt) {
     world_->frame(dt);
-    draw_->draw(*world_);
+    // Its picture would be replaced straight away by the next scene's first frame. Only once
+    // in a row, so a scene that asks for a scene as it starts is still seen.
+    if (world_->loadPending() && !skippedLast_) {
+        skippedLast_ = true;
+    } else {
+        skippedLast_ = false;
+        // A run of a fixed number of frames draws each one: it measures the drawing.
+        const bool drew = draw_->draw(*world_, !redraw_ && setup_.maxFrames == 0);
+        if (drew) present();
+    }
+    if (setup_.afterFrame) setup_.afterFrame(*this);
+}
+
+void Player::present() {
     SDL_RenderPresent(renderer_);
+    redraw_ = false;
     ++presented_;
     if (setup_.maxFrames && presented_ >= setup_.maxFrames) running_ = false;
     // Sound is opened once the first picture is up: nothing on the first frame waits for it
     // (and a run that ends here needs none).
     if (presented_ == 1 && running_) audio_->open();
+    // New rasters go to disk once the picture is up, so writing them never delays it.
+    rasters_->flush();
 }
 
 int Player::run() {
@@ -224,7 +276,7 @@ int Player::run() {
         last = start;
         frame(firstFrame ? 0 : dt);
         firstFrame = false;
-        if (running_ && world_->moving()) {
+        if (running_ && world_->moving() && !world_->loadPending()) {
             const Uint64 spent = microsNow() - start;
             if (spent < kFrameMicros) SDL_Delay(static_cast<Uint32>((kFrameMicros - spent) / 1000));
         }

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "app/audio.h"
 #include "app/input_mapper.h"
 #include "app/options.h"
+#include "app/raster_store.h"
 #include "app/renderer.h"
 #include "app/texture_cache.h"
 #include "platform/engine/world.h"
@@ -21,7 +23,13 @@ namespace pelita {
 ///
 /// The loop does not spin: while nothing on screen moves it sleeps until an event comes or the
 /// next routine is due, and while the app is hidden, minimised, out of focus or in the
-/// background it holds its sounds, saves the store and sleeps until it is back.
+/// background it holds its sounds, saves the store and sleeps until it is back. A frame that
+/// would look like the one on screen is neither drawn nor shown. A frame that asks for another
+/// scene is not drawn either (its picture would be replaced at once): the next frame, which
+/// builds the scene and shows it, runs straight after, without waiting for the frame cap.
+///
+/// Rasters of the pictures are kept on disk in the player's cache folder, so that the next
+/// start shows its first frame without rasterising a full-screen picture.
 class Player {
 public:
     /// What the player needs besides the command line.
@@ -30,6 +38,8 @@ public:
         /// Draw every frame and quit after this many (0: play until the window closes, sleeping
         /// while idle). For tests and measurements.
         std::uint64_t maxFrames = 0;
+        /// Called after every frame the loop runs, drawn or not. For tests and measurements.
+        std::function<void(Player&)> afterFrame;
     };
 
     Player(const Options& options, Setup setup, std::ostream& err);
@@ -54,12 +64,17 @@ public:
     Audio& audio() { return *audio_; }
     const InputMapper& input() const { return *input_; }
     std::uint64_t framesPresented() const { return presented_; }
+    const TextureCache& textures() const { return *textures_; }
+    const Renderer& renderer() const { return *draw_; }
+    /// Where the rasters are kept between runs: the cache folder, or "rasters" in --data-dir.
+    static std::filesystem::path rasterFolder(const Options& options);
     /// The first scene: the one asked for, else the splash when it exists, else the first board.
     static std::string firstScene(const Options& options, const std::string& assets);
 
 private:
     void suspend();
     void wake();
+    void present();
 
     Options options_;
     Setup setup_;
@@ -68,6 +83,7 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<World> world_;
     std::unique_ptr<SceneLibrary> library_;
+    std::unique_ptr<RasterStore> rasters_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Renderer> draw_;
     std::unique_ptr<Audio> audio_;
@@ -76,6 +92,8 @@ private:
     bool running_ = false;
     bool hidden_ = false, minimised_ = false, background_ = false;
     bool wasSuspended_ = false;
+    bool redraw_ = true;        // the window lost its picture: draw the next frame whatever it shows
+    bool skippedLast_ = false;  // the last frame asked for a scene and was not drawn
     std::uint64_t presented_ = 0;
 };
 

@@ -68,15 +68,33 @@ AnimationPose samplePose(const AnimationData& a, Ticks now) {
     return pose;
 }
 
-void Renderer::draw(const World& world) {
+bool Renderer::draw(const World& world, bool onlyIfChanged) {
+    if (world.instance() != worldInstance_ || world.sceneName() != scene_) {
+        worldInstance_ = world.instance();
+        scene_ = world.sceneName();
+        // The new scene's frame walked once asking only for what is made: the rest is freed
+        // before the new scene's own pictures are made.
+        cache_.beginSceneChange();
+        record(world);
+        cache_.endSceneChange();
+    }
+    record(world);
+    cache_.endFrame();
+
+    const bool same = !last_.empty() && ops_ == last_;
+    std::swap(ops_, last_);
+    if (onlyIfChanged && same) return false;
+    play(last_);
+    return true;
+}
+
+void Renderer::record(const World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
     fit_ = CanvasFit::of(w, h);
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
+    ops_.clear();
+    fill(DrawOp::Kind::Clear, SDL_FRect{0, 0, static_cast<float>(w), static_cast<float>(h)}, {0, 0, 0, 255});
     drawBackdrop(world.backdrop());
-    SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_BLEND);
 
     const Ticks now = world.now();
     stack_.assign(1, Frame{});
@@ -110,8 +128,78 @@ void Renderer::draw(const World& world) {
         if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
         if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
     });
-    cache_.endFrame();
 }
+
+void Renderer::copy(const Texture& t, SDL_FRect dst, std::array<std::uint8_t, 4> colour, SDL_BlendMode blend) {
+    DrawOp op;
+    op.kind = DrawOp::Kind::Copy;
+    op.blend = blend;
+    op.colour = colour;
+    op.texture = t.texture;
+    op.serial = t.serial;
+    op.x = dst.x;
+    op.y = dst.y;
+    op.w = dst.w;
+    op.h = dst.h;
+    ops_.push_back(op);
+}
+
+void Renderer::fill(DrawOp::Kind kind, SDL_FRect rect, std::array<std::uint8_t, 4> colour) {
+    DrawOp op;
+    op.kind = kind;
+    op.blend = kind == DrawOp::Kind::Clear ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    op.colour = colour;
+    op.x = rect.x;
+    op.y = rect.y;
+    op.w = rect.w;
+    op.h = rect.h;
+    ops_.push_back(op);
+}
+
+void Renderer::play(const std::vector<DrawOp>& ops) {
+    for (const DrawOp& op : ops) {
+        const SDL_FRect r{op.x, op.y, op.w, op.h};
+        const auto [cr, cg, cb, ca] = op.colour;
+        switch (op.kind) {
+            case DrawOp::Kind::Clear:
+                SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(sdl_, cr, cg, cb, ca);
+                SDL_RenderClear(sdl_);
+                break;
+            case DrawOp::Kind::Fill:
+            case DrawOp::Kind::Outline:
+                SDL_SetRenderDrawBlendMode(sdl_, op.blend);
+                SDL_SetRenderDrawColor(sdl_, cr, cg, cb, ca);
+                if (op.kind == DrawOp::Kind::Fill)
+                    SDL_RenderFillRectF(sdl_, &r);
+                else
+                    SDL_RenderDrawRectF(sdl_, &r);
+                break;
+            case DrawOp::Kind::Copy:
+            case DrawOp::Kind::Turned:
+                SDL_SetTextureBlendMode(op.texture, op.blend);
+                SDL_SetTextureColorMod(op.texture, cr, cg, cb);
+                SDL_SetTextureAlphaMod(op.texture, ca);
+                if (op.kind == DrawOp::Kind::Copy)
+                    SDL_RenderCopyF(sdl_, op.texture, nullptr, &r);
+                else
+                    SDL_RenderCopyExF(sdl_, op.texture, nullptr, &r, op.angle, nullptr, SDL_FLIP_NONE);
+                break;
+        }
+    }
+}
+
+namespace {
+
+/// Where a texture made for `box` lands: on whole pixels at its own size when it is that size
+/// within a pixel or so (a copy, sharp and cheap), else stretched over the box.
+SDL_FRect onPixels(SDL_FRect box, const Texture& t) {
+    const float tw = static_cast<float>(t.width), th = static_cast<float>(t.height);
+    if (std::abs(tw - box.w) > 1.5f || std::abs(th - box.h) > 1.5f) return box;
+    return {std::round(box.x + (box.w - tw) / 2), std::round(box.y + (box.h - th) / 2), tw, th};
+}
+
+}  // namespace
 
 void Renderer::drawBackdrop(const PictureInfo* backdrop) {
     const float w = static_cast<float>(fit_.width), h = static_cast<float>(fit_.height);
@@ -122,18 +210,13 @@ void Renderer::drawBackdrop(const PictureInfo* backdrop) {
         const float bw = scale * aspect, bh = scale;
         const Texture t = cache_.picture(*backdrop, static_cast<int>(std::ceil(bw)), static_cast<int>(std::ceil(bh)));
         if (t) {
-            SDL_SetTextureColorMod(t.texture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(t.texture, 255);
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_NONE);
-            const SDL_FRect dst{(w - bw) / 2, (h - bh) / 2, bw, bh};
-            SDL_RenderCopyF(sdl_, t.texture, nullptr, &dst);
-            SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+            copy(t, onPixels(SDL_FRect{(w - bw) / 2, (h - bh) / 2, bw, bh}, t), {255, 255, 255, 255},
+                 SDL_BLENDMODE_NONE);
             return;
         }
     }
     // No picture: a warm, quiet paper colour rather than black.
-    SDL_SetRenderDrawColor(sdl_, 255, 246, 229, 255);
-    SDL_RenderClear(sdl_);
+    fill(DrawOp::Kind::Clear, SDL_FRect{0, 0, w, h}, {255, 246, 229, 255});
 }
 
 void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha) {
@@ -141,8 +224,7 @@ void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, fl
     if (a <= 0 || box.w < 0.5f || box.h < 0.5f) return;
     if (!im.picture) {
         // An image with no picture is a plain panel of its colour.
-        SDL_SetRenderDrawColor(sdl_, byte(im.color.r), byte(im.color.g), byte(im.color.b), byte(a));
-        SDL_RenderFillRectF(sdl_, &box);
+        fill(DrawOp::Kind::Fill, box, {byte(im.color.r), byte(im.color.g), byte(im.color.b), byte(a)});
         return;
     }
     if (im.preserveAspect) {
@@ -152,18 +234,15 @@ void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, fl
     }
     // Rasterise at the object's resting size; animation scales the same raster.
     const float rw = animScale > 0 ? box.w / animScale : box.w, rh = animScale > 0 ? box.h / animScale : box.h;
-    const Texture t = cache_.picture(*im.picture, static_cast<int>(std::lround(rw)), static_cast<int>(std::lround(rh)));
+    const Texture t = cache_.picture(*im.picture, static_cast<int>(std::lround(rw)), static_cast<int>(std::lround(rh)),
+                                     im.preserveAspect ? PictureFit::Keep : PictureFit::Stretch);
     if (!t) {
         // A soft grey card where the picture should be: the board still plays.
-        SDL_SetRenderDrawColor(sdl_, 205, 205, 220, byte(0.55f * a));
-        SDL_RenderFillRectF(sdl_, &box);
-        SDL_SetRenderDrawColor(sdl_, 170, 170, 190, byte(0.8f * a));
-        SDL_RenderDrawRectF(sdl_, &box);
+        fill(DrawOp::Kind::Fill, box, {205, 205, 220, byte(0.55f * a)});
+        fill(DrawOp::Kind::Outline, box, {170, 170, 190, byte(0.8f * a)});
         return;
     }
-    SDL_SetTextureColorMod(t.texture, byte(im.color.r), byte(im.color.g), byte(im.color.b));
-    SDL_SetTextureAlphaMod(t.texture, byte(a));
-    SDL_RenderCopyF(sdl_, t.texture, nullptr, &box);
+    copy(t, animScale == 1 ? onPixels(box, t) : box, {byte(im.color.r), byte(im.color.g), byte(im.color.b), byte(a)});
 }
 
 void Renderer::drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha) {
@@ -180,9 +259,7 @@ void Renderer::drawText(const ObjectData& o, const TextData& t, float cx, float 
     // Whole output pixels when not scaled, so glyph edges stay crisp.
     const SDL_FRect dst{anim == 1 ? std::round(cx - w / 2) : cx - w / 2,
                         anim == 1 ? std::round(cy - h / 2) : cy - h / 2, w, h};
-    SDL_SetTextureColorMod(tex.texture, byte(t.color.r), byte(t.color.g), byte(t.color.b));
-    SDL_SetTextureAlphaMod(tex.texture, byte(a));
-    SDL_RenderCopyF(sdl_, tex.texture, nullptr, &dst);
+    copy(tex, dst, {byte(t.color.r), byte(t.color.g), byte(t.color.b), byte(a)});
 }
 
 void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float cy, float k, float alpha) {
@@ -206,11 +283,16 @@ void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float c
         const Color& c = p.colors[mix(p.burstSeed, n, 5) % p.colors.size()];
         const Texture& tex = (i % 3 == 2) ? dot : star;
         if (!tex) continue;
-        SDL_SetTextureColorMod(tex.texture, byte(c.r), byte(c.g), byte(c.b));
-        SDL_SetTextureAlphaMod(tex.texture, byte(c.a * fade * alpha));
-        const SDL_FRect dst{cx + x * k - size / 2, cy + y * k - size / 2, size, size};
-        const double spin = (unit(mix(p.burstSeed, n, 6)) - 0.5) * 720.0 * t;
-        SDL_RenderCopyExF(sdl_, tex.texture, nullptr, &dst, spin, nullptr, SDL_FLIP_NONE);
+        DrawOp op;
+        op.kind = DrawOp::Kind::Turned;
+        op.colour = {byte(c.r), byte(c.g), byte(c.b), byte(c.a * fade * alpha)};
+        op.texture = tex.texture;
+        op.serial = tex.serial;
+        op.x = cx + x * k - size / 2;
+        op.y = cy + y * k - size / 2;
+        op.w = op.h = size;
+        op.angle = (unit(mix(p.burstSeed, n, 6)) - 0.5) * 720.0 * t;
+        ops_.push_back(op);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/draw_op.h"
 #include "app/texture_cache.h"
 #include "platform/engine/world.h"
 
@@ -36,15 +37,27 @@ float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallbac
 /// Draws a World with an SDL_Renderer: the backdrop to the output's edges (cover-scaled and
 /// cropped), then every object active in the hierarchy in drawing order, each centred on its
 /// position. The same code draws the window and the headless screenshots.
+///
+/// A frame is written down as a list of drawing calls first. A picture drawn at its resting
+/// size lands on whole pixels at the size of its raster, so it is copied, not scaled. When the
+/// World shows another scene (or is another World), the new scene's first frame is walked once
+/// before it is written down, so that the texture cache frees what that frame does not draw
+/// before it makes the new scene's pictures.
 class Renderer {
 public:
     Renderer(SDL_Renderer* renderer, TextureCache& cache) : sdl_(renderer), cache_(cache) {}
 
-    /// Draws the whole frame into the renderer's output (does not present).
-    void draw(const World& world);
+    /// Draws the whole frame into the renderer's output (does not present) and returns true.
+    /// With `onlyIfChanged`, a frame that would look exactly like the last one drawn is not
+    /// drawn, and the answer is false.
+    bool draw(const World& world, bool onlyIfChanged = false);
+    /// The output lost its picture (shown again, resized, device reset): the next frame is drawn.
+    void invalidate() { last_.clear(); }
 
     /// The canvas placement used by the last `draw`.
     const CanvasFit& fit() const { return fit_; }
+    /// The drawing calls of the last frame, for tests and benchmarks.
+    const std::vector<DrawOp>& lastFrame() const { return last_; }
 
 private:
     struct Frame {
@@ -55,15 +68,23 @@ private:
         bool active = true;
     };
 
+    void record(const World& world);
     void drawBackdrop(const PictureInfo* backdrop);
     void drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha);
     void drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha);
     void drawParticles(const ParticleData& p, Ticks now, float cx, float cy, float k, float alpha);
+    void copy(const Texture& t, SDL_FRect dst, std::array<std::uint8_t, 4> colour,
+              SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
+    void fill(DrawOp::Kind kind, SDL_FRect rect, std::array<std::uint8_t, 4> colour);
+    void play(const std::vector<DrawOp>& ops);
 
     SDL_Renderer* sdl_;
     TextureCache& cache_;
     CanvasFit fit_;
     std::vector<Frame> stack_;
+    std::vector<DrawOp> ops_, last_;
+    std::uint64_t worldInstance_ = 0;
+    std::string scene_;
 };
 
 /// Draws `world` with the software renderer into a new RGBA picture of `width` x `height` and

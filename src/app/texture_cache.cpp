@@ -6,6 +6,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
+#include <string_view>
 
 namespace pelita {
 
@@ -67,8 +70,9 @@ float svgAspect(const std::string& svg) {
     return w > 0 && h > 0 ? w / h : 0;
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log)
-    : renderer_(renderer), assets_(std::move(assets)), log_(log) {}
+TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log, std::size_t budgetBytes,
+                           RasterStore* store)
+    : renderer_(renderer), assets_(std::move(assets)), log_(log), budget_(budgetBytes), store_(store) {}
 
 TextureCache::~TextureCache() {
     clear();
@@ -77,57 +81,50 @@ TextureCache::~TextureCache() {
 }
 
 void TextureCache::clear() {
-    for (auto& [path, f] : files_) {
-        for (Raster& r : f.rasters) SDL_DestroyTexture(r.tex.texture);
-        f.rasters.clear();
-    }
-    for (auto& [key, r] : texts_) SDL_DestroyTexture(r.tex.texture);
-    texts_.clear();
+    for (auto& [key, e] : entries_) SDL_DestroyTexture(e.tex.texture);
+    entries_.clear();
     SDL_DestroyTexture(dot_.texture);
     SDL_DestroyTexture(star_.texture);
     dot_ = star_ = {};
+    bytes_ = 0;
 }
 
-std::size_t TextureCache::pictureCount() const {
-    std::size_t n = 0;
-    for (const auto& [path, f] : files_) n += f.rasters.size();
-    return n;
+void TextureCache::fail(const PictureInfo& info, Source& s, const std::string& why) {
+    if (!s.failed) log_.error("picture '" + info.path + "' cannot be drawn: " + why);
+    s.failed = true;
 }
 
-void TextureCache::fail(const PictureInfo& info, PictureFile& f, const std::string& why) {
-    if (!f.failed) log_.error("picture '" + info.path + "' cannot be drawn: " + why);
-    f.failed = true;
-}
-
-TextureCache::PictureFile& TextureCache::file(const PictureInfo& info) {
-    PictureFile& f = files_[info.path];
-    if (f.read) return f;
-    f.read = true;
+TextureCache::Source& TextureCache::source(const PictureInfo& info) {
+    Source& s = files_[info.path];
+    if (s.read) return s;
+    s.read = true;
     const std::string ext = std::filesystem::path(info.path).extension().string();
-    f.vector = ext == ".svg" || ext == ".SVG";
+    s.vector = ext == ".svg" || ext == ".SVG";
     if (!info.exists) {
-        fail(info, f, "no such file");
-        return f;
+        fail(info, s, "no such file");
+        return s;
     }
-    if (f.vector) {
-        // Only the header is needed for the shape; the raster comes when it is drawn.
+    if (s.vector) {
+        // Read once: the header gives the shape now, the whole text every raster later.
         std::size_t size = 0;
         void* bytes = SDL_LoadFile((assets_ / info.path).string().c_str(), &size);
         if (!bytes) {
-            fail(info, f, SDL_GetError());
-            return f;
+            fail(info, s, SDL_GetError());
+            return s;
         }
-        const float a = svgAspect(std::string(static_cast<const char*>(bytes), std::min<std::size_t>(size, 4096)));
+        s.bytes.assign(static_cast<const char*>(bytes), size);
         SDL_free(bytes);
-        f.aspect = a > 0 ? a : 1;
+        const float a = svgAspect(s.bytes.substr(0, 4096));
+        s.aspect = a > 0 ? a : 1;
+        s.content = std::hash<std::string_view>{}(s.bytes);
     }
-    return f;
+    return s;
 }
 
 float TextureCache::aspect(const PictureInfo& info) {
-    PictureFile& f = file(info);
-    if (!f.vector && !f.failed && f.rasters.empty()) picture(info, 0, 0);  // a PNG's shape is its size
-    return f.aspect;
+    Source& s = source(info);
+    if (!s.vector && !s.failed) picture(info, 0, 0);  // a PNG's shape is its size
+    return s.aspect;
 }
 
 Texture TextureCache::upload(SDL_Surface* surface) {
@@ -137,56 +134,118 @@ Texture TextureCache::upload(SDL_Surface* surface) {
         SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
         t.width = surface->w;
         t.height = surface->h;
+        t.serial = ++created_;
     }
-    SDL_FreeSurface(surface);
     return t;
 }
 
-Texture TextureCache::picture(const PictureInfo& info, int width, int height) {
-    PictureFile& f = file(info);
-    if (f.failed) return none();
-    if (!f.vector) {
-        if (f.rasters.empty()) {
-            SDL_Surface* s = IMG_Load((assets_ / info.path).string().c_str());
-            if (!s) {
-                fail(info, f, IMG_GetError());
-                return none();
-            }
-            f.aspect = s->h > 0 ? static_cast<float>(s->w) / static_cast<float>(s->h) : 1;
-            Texture t = upload(s);
-            if (!t) {
-                fail(info, f, SDL_GetError());
-                return none();
-            }
-            f.rasters.push_back({t, frame_});
+Texture TextureCache::found(const Key& key) {
+    const auto it = entries_.find(key);
+    if (it == entries_.end()) return {};
+    it->second.used = frame_;
+    return it->second.tex;
+}
+
+void TextureCache::drop(std::map<Key, Entry>::iterator it) {
+    SDL_DestroyTexture(it->second.tex.texture);
+    bytes_ -= it->second.bytes;
+    entries_.erase(it);
+}
+
+void TextureCache::makeRoom(std::size_t bytes) {
+    while (bytes_ + bytes > budget_) {
+        // The one drawn longest ago goes first; what this frame draws stays.
+        auto oldest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (it->second.used < frame_ && (oldest == entries_.end() || it->second.used < oldest->second.used))
+                oldest = it;
+        if (oldest == entries_.end()) {
+            if (!overBudgetSaid_)
+                log_.error("the pictures of one frame need more than the texture budget of " +
+                           std::to_string(budget_ >> 20) + " MB");
+            overBudgetSaid_ = true;
+            return;
         }
-        f.rasters.front().used = frame_;
-        return f.rasters.front().tex;
+        drop(oldest);
+    }
+}
+
+Texture TextureCache::keep(Key key, SDL_Surface* surface) {
+    const std::size_t bytes = static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h) * 4;
+    makeRoom(bytes);
+    const Texture t = upload(surface);
+    if (!t) return t;
+    entries_[std::move(key)] = Entry{t, bytes, frame_};
+    bytes_ += bytes;
+    peak_ = std::max(peak_, bytes_);
+    return t;
+}
+
+SDL_Surface* TextureCache::rasterise(const Source& s, int width, int height, PictureFit fit) {
+    int w = width, h = height;
+    if (fit == PictureFit::Stretch) {
+        // SDL_image keeps the file's shape: draw that shape over the whole size, then squeeze it
+        // to the size once (sharper than spreading a smaller one).
+        const float a = s.aspect;
+        if (static_cast<float>(width) / a >= static_cast<float>(height))
+            h = static_cast<int>(std::ceil(static_cast<float>(width) / a));
+        else
+            w = static_cast<int>(std::ceil(static_cast<float>(height) * a));
+        w = std::clamp(w, 1, kMaxRaster);
+        h = std::clamp(h, 1, kMaxRaster);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(s.bytes.data(), static_cast<int>(s.bytes.size()));
+    SDL_Surface* raster = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!raster || fit == PictureFit::Keep || (raster->w == width && raster->h == height)) return raster;
+    SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, raster->format->format);
+    if (exact && SDL_SoftStretchLinear(raster, nullptr, exact, nullptr) != 0) {
+        SDL_FreeSurface(exact);
+        exact = nullptr;
+    }
+    SDL_FreeSurface(raster);
+    return exact;
+}
+
+Texture TextureCache::picture(const PictureInfo& info, int width, int height, PictureFit fit) {
+    Source& s = source(info);
+    if (s.failed) return none();
+    if (!s.vector) {
+        Key key{Kind::Picture, info.path, {}, 0, 0, PictureFit::Keep};
+        if (Texture t = found(key); t || lookupOnly_) return t;
+        SDL_Surface* surface = IMG_Load((assets_ / info.path).string().c_str());
+        if (!surface) {
+            fail(info, s, IMG_GetError());
+            return none();
+        }
+        s.aspect = surface->h > 0 ? static_cast<float>(surface->w) / static_cast<float>(surface->h) : 1;
+        const Texture t = keep(std::move(key), surface);
+        SDL_FreeSurface(surface);
+        if (!t) fail(info, s, SDL_GetError());
+        return t;
     }
     width = std::clamp(width, 1, kMaxRaster);
     height = std::clamp(height, 1, kMaxRaster);
-    for (Raster& r : f.rasters) {
-        // Within a quarter either way the scaled raster still looks sharp.
-        const bool fits = r.tex.width * 4 >= width * 3 && r.tex.width * 3 <= width * 4 &&
-                          r.tex.height * 4 >= height * 3 && r.tex.height * 3 <= height * 4;
-        if (fits) {
-            r.used = frame_;
-            return r.tex;
-        }
-    }
-    SDL_RWops* rw = SDL_RWFromFile((assets_ / info.path).string().c_str(), "rb");
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
-    if (rw) SDL_RWclose(rw);
-    if (!s) {
-        fail(info, f, rw ? IMG_GetError() : SDL_GetError());
+    Key key{Kind::Picture, info.path, {}, width, height, fit};
+    if (Texture t = found(key); t || lookupOnly_) return t;
+    const RasterKey stored{s.content, width, height, fit == PictureFit::Stretch};
+    SDL_Surface* surface = store_ ? store_->load(stored) : nullptr;
+    const bool fromStore = surface != nullptr;
+    if (!surface) surface = rasterise(s, width, height, fit);
+    if (!surface) {
+        fail(info, s, IMG_GetError());
         return none();
     }
-    Texture t = upload(s);
+    const Texture t = keep(std::move(key), surface);
     if (!t) {
-        fail(info, f, SDL_GetError());
+        SDL_FreeSurface(surface);
+        fail(info, s, SDL_GetError());
         return none();
     }
-    f.rasters.push_back({t, frame_});
+    if (store_ && !fromStore)
+        store_->keep(stored, surface);
+    else
+        SDL_FreeSurface(surface);
     return t;
 }
 
@@ -200,7 +259,20 @@ TTF_Font* TextureCache::font(const std::string& path, int pixels) {
         }
         ttfStarted_ = true;
     }
-    TTF_Font* f = TTF_OpenFont((assets_ / path).string().c_str(), pixels);
+    // The file is read once; every size opens the same bytes.
+    auto bytes = fontBytes_.find(path);
+    if (bytes == fontBytes_.end()) {
+        std::size_t size = 0;
+        void* data = SDL_LoadFile((assets_ / path).string().c_str(), &size);
+        if (!data) {
+            if (badFonts_.insert(path).second) log_.error("font '" + path + "' cannot be opened: " + SDL_GetError());
+            return nullptr;
+        }
+        bytes = fontBytes_.emplace(path, std::string(static_cast<const char*>(data), size)).first;
+        SDL_free(data);
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
+    TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;
     if (!f) {
         if (badFonts_.insert(path).second) log_.error("font '" + path + "' cannot be opened: " + TTF_GetError());
         return nullptr;
@@ -213,18 +285,15 @@ TTF_Font* TextureCache::font(const std::string& path, int pixels) {
 Texture TextureCache::text(const std::string& fontPath, int pixels, const std::string& text, int wrapWidth) {
     if (text.empty() || pixels <= 0) return none();
     pixels = std::min(pixels, 1024);
-    const TextKey key{fontPath, pixels, text, std::max(0, wrapWidth)};
-    if (auto it = texts_.find(key); it != texts_.end()) {
-        it->second.used = frame_;
-        return it->second.tex;
-    }
+    Key key{Kind::Text, fontPath, text, pixels, std::max(0, wrapWidth), PictureFit::Keep};
+    if (Texture t = found(key); t || lookupOnly_) return t;
     TTF_Font* f = font(fontPath, pixels);
     if (!f) return none();
     SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), SDL_Color{255, 255, 255, 255},
                                                     static_cast<Uint32>(std::max(0, wrapWidth)));
     if (!s) return none();
-    Texture t = upload(s);
-    if (t) texts_.emplace(key, Raster{t, frame_});
+    const Texture t = keep(std::move(key), s);
+    SDL_FreeSurface(s);
     return t;
 }
 
@@ -263,26 +332,48 @@ Texture TextureCache::shape(Texture& slot, bool starShape) {
     }
     SDL_UnlockSurface(s);
     slot = upload(s);
+    SDL_FreeSurface(s);
+    if (slot) bytes_ += kSize * kSize * 4;  // kept for good: two of them, 16 KB each
+    peak_ = std::max(peak_, bytes_);
     return slot;
 }
 
 Texture TextureCache::dot() { return shape(dot_, false); }
 Texture TextureCache::star() { return shape(star_, true); }
 
-void TextureCache::endFrame(std::uint64_t keepFrames) {
-    ++frame_;
-    if (frame_ % 60 != 0) return;  // a look now and then is enough
-    for (auto& [path, f] : files_)
-        std::erase_if(f.rasters, [&](const Raster& r) {
-            if (frame_ - r.used <= keepFrames) return false;
-            SDL_DestroyTexture(r.tex.texture);
-            return true;
-        });
-    std::erase_if(texts_, [&](const auto& entry) {
-        if (frame_ - entry.second.used <= keepFrames) return false;
-        SDL_DestroyTexture(entry.second.tex.texture);
-        return true;
-    });
+void TextureCache::endFrame() { ++frame_; }
+
+void TextureCache::beginSceneChange() {
+    ++frame_;  // what the new scene asks for is marked apart from what the old one drew
+    lookupOnly_ = true;
+}
+
+void TextureCache::endSceneChange() {
+    // What the new scene's first frame did not ask for belongs to scenes gone.
+    for (auto it = entries_.begin(); it != entries_.end();) {
+        const auto next = std::next(it);
+        if (it->second.used < frame_) drop(it);
+        it = next;
+    }
+    lookupOnly_ = false;
+    overBudgetSaid_ = false;
+}
+
+std::string TextureCache::describe(std::uint64_t serial) const {
+    for (const auto& [key, e] : entries_) {
+        if (e.tex.serial != serial) continue;
+        if (key.kind == Kind::Text)
+            return "text " + key.source + " " + std::to_string(key.width) + " " + std::to_string(key.height);
+        if (key.width == 0) return "png " + key.source;
+        return "svg " + key.source + " " + std::to_string(key.width) + " " + std::to_string(key.height);
+    }
+    return {};
+}
+
+std::string TextureCache::describedText(std::uint64_t serial) const {
+    for (const auto& [key, e] : entries_)
+        if (e.tex.serial == serial) return key.text;
+    return {};
 }
 
 }  // namespace pelita

@@ -3,43 +3,68 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
-#include <tuple>
 #include <vector>
 
+#include "app/raster_store.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 
 namespace pelita {
 
-/// A texture ready to draw, with its size in pixels.
+/// A texture ready to draw, with its size in pixels. `serial` tells textures apart for the life
+/// of the cache, even one made where a freed one stood.
 struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
+    std::uint64_t serial = 0;
     explicit operator bool() const { return texture != nullptr; }
 };
 
-/// Pictures and text turned into textures of one SDL_Renderer, made when first drawn and kept
-/// across scenes (a picture used by two boards is rasterised once).
+/// How a picture fills the size it is asked for.
+enum class PictureFit {
+    Keep,    // the file's shape inside the size (the raster may be a pixel narrower one way)
+    Stretch  // exactly the size, the file's shape stretched to it
+};
+
+/// Pictures and text turned into textures of one SDL_Renderer, each made once per size it is
+/// drawn at and reused every frame after.
 ///
-/// SVGs are rasterised at the size they are drawn, in physical pixels, so they are sharp on
-/// any screen; a raster is reused while the drawn size stays within a quarter of it, and a new
-/// one is made when the size changes more than that. PNGs are loaded once at their own size.
-/// A picture that is missing or cannot be read gives no texture and one log line.
+/// A texture is found by what was asked for (file, size in physical pixels, fit; or font, pixel
+/// size, text and wrap width), never by what came back: SDL_image keeps an SVG's shape, so a
+/// stretched picture would otherwise never find its raster again. SVGs are rasterised at the
+/// size they are drawn, so they are sharp on any screen; a stretched one is drawn over the whole
+/// size in the file's shape and squeezed once. PNGs are loaded once at their own size. Each
+/// file is read once; its bytes are kept, which also gives the content key of the on-disk
+/// raster store, when there is one.
+///
+/// The textures' bytes stay within a budget: when a new one would go over, those drawn longest
+/// ago are freed first (never one drawn in the current frame). When the scene changes, what the
+/// new scene's first frame does not draw is freed before its new pictures are made, so two
+/// scenes' textures are never held at once. A picture that is missing or cannot be read gives no
+/// texture and one log line.
 class TextureCache {
 public:
-    TextureCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log);
+    /// 64 MB. The busiest shipped scene draws about 7 MB of textures at 1280x720 and 20 MB at a
+    /// phone's 2400x1080 (where the backdrop alone is 13 MB), some 32 MB on a 2560x1600 tablet:
+    /// a scene never loses what it shows, a scene's later pictures and texts fit beside it, and
+    /// the whole stays a small share of the ~256 MB a low-end phone lets a foreground app keep.
+    static constexpr std::size_t kDefaultBudget = 64u << 20;
+
+    TextureCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log,
+                 std::size_t budgetBytes = kDefaultBudget, RasterStore* store = nullptr);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
     /// The picture for a drawn size of `width` x `height` physical pixels; none when it cannot
     /// be loaded (logged once per file).
-    Texture picture(const PictureInfo& info, int width, int height);
+    Texture picture(const PictureInfo& info, int width, int height, PictureFit fit = PictureFit::Keep);
     /// The picture's width over its height, read from the file's header (1 when unknown).
     float aspect(const PictureInfo& info);
 
@@ -55,38 +80,73 @@ public:
     /// are made again as they are drawn.
     void clear();
 
-    /// Frees what has not been drawn for `frames` calls of `endFrame`.
-    void endFrame(std::uint64_t keepFrames = 600);
+    /// The end of a drawn frame: what it drew counts as just used.
+    void endFrame();
+    /// A scene change. Between the two calls `picture` and `text` only find what is made and
+    /// make nothing; the second frees every texture not asked for since the first. The renderer
+    /// walks the new scene's first frame in between.
+    void beginSceneChange();
+    void endSceneChange();
 
-    /// Rasters and text textures held now, for tests and benchmarks.
-    std::size_t pictureCount() const;
-    std::size_t textCount() const { return texts_.size(); }
+    /// For tests and benchmarks: textures held, their bytes, the most they ever were, the budget
+    /// and how many textures were ever made.
+    std::size_t textureCount() const { return entries_.size(); }
+    std::size_t bytes() const { return bytes_; }
+    std::size_t peakBytes() const { return peak_; }
+    std::size_t budget() const { return budget_; }
+    std::uint64_t created() const { return created_; }
+    /// What a texture shows, for the benchmark's bare program: "svg PATH W H", "png PATH" or
+    /// "text FONT PIXELS WRAP" (the text itself is `describedText`); empty for a particle.
+    std::string describe(std::uint64_t serial) const;
+    std::string describedText(std::uint64_t serial) const;
 
 private:
-    struct Raster {
+    enum class Kind { Picture, Text };
+    struct Key {
+        Kind kind;
+        std::string source;  // picture path or font path
+        std::string text;
+        int width, height;  // picture: asked size (0 x 0 for a PNG); text: pixel size and wrap
+        PictureFit fit;
+        auto operator<=>(const Key&) const = default;
+    };
+    struct Entry {
         Texture tex;
+        std::size_t bytes = 0;
         std::uint64_t used = 0;
     };
-    struct PictureFile {
+    struct Source {
         bool read = false;
         bool failed = false;
         bool vector = false;
         float aspect = 1;
-        std::vector<Raster> rasters;  // SVG: one per drawn size band; PNG: one
+        std::string bytes;  // an SVG's text, kept: it is rasterised again at other sizes
+        std::uint64_t content = 0;
     };
-    PictureFile& file(const PictureInfo& info);
-    void fail(const PictureInfo& info, PictureFile& f, const std::string& why);
+    Source& source(const PictureInfo& info);
+    void fail(const PictureInfo& info, Source& s, const std::string& why);
+    Texture found(const Key& key);
+    Texture keep(Key key, SDL_Surface* surface);
     Texture upload(SDL_Surface* surface);
+    void makeRoom(std::size_t bytes);
+    void drop(std::map<Key, Entry>::iterator it);
+    SDL_Surface* rasterise(const Source& s, int width, int height, PictureFit fit);
     TTF_Font* font(const std::string& path, int pixels);
     Texture shape(Texture& slot, bool starShape);
 
     SDL_Renderer* renderer_;
     std::filesystem::path assets_;
     Log& log_;
-    std::uint64_t frame_ = 0;
-    std::map<std::string, PictureFile> files_;
-    using TextKey = std::tuple<std::string, int, std::string, int>;
-    std::map<TextKey, Raster> texts_;
+    std::size_t budget_;
+    RasterStore* store_;
+    std::uint64_t frame_ = 1;
+    std::map<std::string, Source> files_;
+    std::map<Key, Entry> entries_;
+    std::size_t bytes_ = 0, peak_ = 0;
+    std::uint64_t created_ = 0;
+    bool lookupOnly_ = false;
+    bool overBudgetSaid_ = false;
+    std::map<std::string, std::string> fontBytes_;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> badFonts_;
     Texture dot_, star_;

@@ -1,4 +1,4 @@
-#include "frame_queue.h"
+#include "platform/video/frame_queue.h"
 
 #include <algorithm>
 

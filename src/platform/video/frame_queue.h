@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-#include "picture.h"
+#include "platform/video/picture.h"
 
 namespace pelita::video {
 

@@ -1,4 +1,4 @@
-#include "frame_stream.h"
+#include "platform/video/frame_stream.h"
 
 #include <algorithm>
 

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "media_stream.h"
-#include "picture.h"
+#include "platform/video/media_stream.h"
+#include "platform/video/picture.h"
 
 struct SwsContext;
 

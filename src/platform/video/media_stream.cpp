@@ -1,4 +1,4 @@
-#include "media_stream.h"
+#include "platform/video/media_stream.h"
 
 #include <mutex>
 
@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "video_error.h"
+#include "platform/video/video_error.h"
 
 namespace pelita::video {
 

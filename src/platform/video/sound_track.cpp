@@ -1,4 +1,4 @@
-#include "sound_track.h"
+#include "platform/video/sound_track.h"
 
 #include <memory>
 
@@ -7,7 +7,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "media_stream.h"
+#include "platform/video/media_stream.h"
 
 namespace pelita::video {
 

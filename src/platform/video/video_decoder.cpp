@@ -1,4 +1,4 @@
-#include "video_decoder.h"
+#include "platform/video/video_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,8 +6,8 @@
 #include <new>
 #include <optional>
 
-#include "frame_stream.h"
-#include "video_error.h"
+#include "platform/video/frame_stream.h"
+#include "platform/video/video_error.h"
 
 namespace pelita::video {
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "frame_queue.h"
-#include "picture.h"
-#include "sound_track.h"
+#include "platform/video/frame_queue.h"
+#include "platform/video/picture.h"
+#include "platform/video/sound_track.h"
 
 namespace pelita::video {
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+
+namespace pelita {
+
+/// Which raster of a picture: its content (a hash of the file's bytes, so an edited file is a
+/// new picture), the size asked for in pixels and whether it was stretched to that size.
+struct RasterKey {
+    std::uint64_t content = 0;
+    int width = 0, height = 0;
+    bool stretched = false;
+    std::string fileName() const;
+};
+
+/// Rasters of vector pictures kept on disk between runs, so that a start (and a scene change)
+/// does not rasterise a full-screen picture again: one zstd-packed file per raster in the
+/// player's cache folder. A full-screen backdrop packs to some tens of KB and unpacks in a
+/// fraction of a millisecond, where drawing it from the SVG takes tens of milliseconds.
+///
+/// A raster to keep is packed at once (its pixels are not held) and written by `flush`, which
+/// the player calls once the frame is on screen, so writing never delays a picture. The folder is kept under
+/// `limitBytes` by removing the files used longest ago. A damaged file is logged, removed and drawn afresh.
+class RasterStore {
+public:
+    static constexpr std::uintmax_t kDefaultLimit = 32u << 20;
+
+    RasterStore(std::filesystem::path folder, Log& log, std::uintmax_t limitBytes = kDefaultLimit);
+    ~RasterStore();
+    RasterStore(const RasterStore&) = delete;
+    RasterStore& operator=(const RasterStore&) = delete;
+
+    /// The stored raster (RGBA32, the caller frees it), or null when there is none.
+    SDL_Surface* load(const RasterKey& key);
+    /// Takes `surface` (RGBA32; it is freed) to be written by the next `flush`.
+    void keep(const RasterKey& key, SDL_Surface* surface);
+    /// Writes what was queued.
+    void flush();
+    bool pending() const { return !queue_.empty(); }
+
+    const std::filesystem::path& folder() const { return folder_; }
+
+private:
+    struct Queued {
+        RasterKey key;
+        std::vector<char> bytes;  // the whole file
+    };
+    static std::vector<char> pack(const RasterKey& key, const SDL_Surface* surface);
+    bool write(const RasterKey& key, const std::vector<char>& bytes);
+    void trim();
+    void damaged(const std::filesystem::path& file, const std::string& why);
+
+    std::filesystem::path folder_;
+    Log& log_;
+    std::uintmax_t limit_;
+    std::vector<Queued> queue_;
+    bool broken_ = false;  // the folder cannot be written: say so once, then draw without it
+};
+
+}  // namespace pelita
