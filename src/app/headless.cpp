@@ -18,6 +18,7 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
     if (!options.dataDir.empty()) config.dataFolder = options.dataDir;
     World world(config);
     world.log().addConsole([&err](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Debug) return;  // what the engine quietly dropped: for the trace
         err << (level == LogLevel::Error ? "error: " : "") << line << '\n';
     });
     SceneLibrary library(assets);

@@ -118,6 +118,7 @@ bool Player::open() {
     WorldConfig config{setup_.assets, dataFolder(options_)};
     world_ = std::make_unique<World>(config);
     world_->log().addConsole([this](LogLevel level, const std::string& line) {
+        if (level == LogLevel::Debug) return;  // what the engine quietly dropped: for the trace
         err_ << (level == LogLevel::Error ? "error: " : "") << line << '\n';
     });
     // A real network answers from its own thread whenever it likes; so does the desktop's.

@@ -13,8 +13,8 @@ void ComponentHandle::missing(const char* component) const {
 }
 
 namespace {
-template <class T>
-T& need(std::optional<T>& slot, const ComponentHandle& h, const char* what) {
+template <class Slot>
+auto& need(Slot& slot, const ComponentHandle& h, const char* what) {
     if (!slot) throw ScriptError(h.object().describe() + " has no " + what);
     return *slot;
 }
@@ -24,8 +24,8 @@ void notify(const SceneObject& o, WorldEvent e) {
     e.object = o.id();
     w->emit(e);
 }
-template <class T>
-bool has(const SceneObject& o, std::optional<T> ObjectData::*member) {
+template <class Slot>
+bool has(const SceneObject& o, Slot ObjectData::*member) {
     const ObjectData* d = o ? &dataOf(o) : nullptr;
     return d && (d->*member).has_value();
 }

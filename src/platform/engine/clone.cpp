@@ -29,8 +29,9 @@ public:
 
     void remapReferences() {
         for (auto& [from, to] : copies_)
-            for (auto& list : world_.require(to, nullptr).events)
+            world_.require(to, nullptr).events.forEach([this](EventTable::List& list) {
                 for (Binding& b : list) remap(b.target);
+            });
         for (auto& [made, source] : scripts_) rewire(*made, *source);
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/binding.h"
+#include "platform/engine/boxed.h"
 #include "platform/engine/components/animation.h"
 #include "platform/engine/components/button.h"
 #include "platform/engine/components/grid.h"
@@ -44,25 +45,22 @@ struct ObjectData {
     std::uint32_t parent = 0;  // slot + 1; 0 = root
     std::vector<ObjectId> children;
 
-    // Components: each kind has its file in engine/components/.
+    // Components: each kind has its file in engine/components/. All but the picture, which
+    // nearly every object has, live on the heap when present.
     std::optional<ImageData> image;
-    std::optional<ButtonData> button;
-    std::optional<TextData> text;
+    Boxed<ButtonData> button;
+    Boxed<TextData> text;
     std::vector<PlayerData> players;
-    std::optional<VideoData> video;
-    std::optional<AnimationData> animation;
-    std::optional<ParticleData> particles;
-    std::optional<GridLayoutData> grid;
+    Boxed<VideoData> video;
+    Boxed<AnimationData> animation;
+    Boxed<ParticleData> particles;
+    Boxed<GridLayoutData> grid;
     bool textureView = false;
 
-    std::array<std::vector<Binding>, kEventKinds> events;
+    EventTable events;
     std::vector<Script*> scripts;
 
-    bool hasEvents() const {
-        for (const auto& e : events)
-            if (!e.empty()) return true;
-        return false;
-    }
+    bool hasEvents() const { return events.any(); }
 };
 
 }  // namespace pelita
