@@ -659,9 +659,11 @@ int main(int argc, char** argv) {
     idle.push_back({"bare animal board", launch(yardstick({boardFrame}, {}))});
     idle.push_back({"bare finished word board", launch(yardstick({finishedFrame}, {}))});
     const auto idleStart = Clock::now();
-    std::this_thread::sleep_until(idleStart + std::chrono::seconds(10));
+    // Looping decorations rest 10 s after the last touch; the finished board's last touch comes
+    // about 2 s in, so the 10 s measured start at 12 s.
+    std::this_thread::sleep_until(idleStart + std::chrono::seconds(12));
     for (Watched& w : idle) w.cpu0 = threadsCpu(w.child.pid);
-    std::this_thread::sleep_until(idleStart + std::chrono::seconds(20));
+    std::this_thread::sleep_until(idleStart + std::chrono::seconds(22));
     for (Watched& w : idle) w.cpu1 = threadsCpu(w.child.pid);
     for (Watched& w : idle)
         if (w.what != "finished word board") {
@@ -670,7 +672,7 @@ int main(int argc, char** argv) {
         }
     auto percent = [&](std::size_t i) { return fmt("%.2f %%", 100.0 * (idle[i].cpu1 - idle[i].cpu0) / 10); };
     for (std::size_t i = 0; i < 3; ++i)
-        rows.push_back({"idle CPU 10-20 s after start: " + idle[i].what, percent(i), percent(i + 3), "-", "<= 0.5 %"});
+        rows.push_back({"idle CPU 12-22 s after start: " + idle[i].what, percent(i), percent(i + 3), "-", "<= 0.5 %"});
     const Exit minute = reap(idle[2].child);
     rows.push_back({"finished word board left a minute: RSS 5 s -> 65 s",
                     fmt("%.1f", fig(minute, "rss_5s_kb") / 1024) + fmt(" -> %.1f MB", fig(minute, "rss_65s_kb") / 1024),
