@@ -112,7 +112,7 @@ TextureCache::PictureFile& TextureCache::file(const PictureInfo& info) {
     if (f.vector) {
         // Only the header is needed for the shape; the raster comes when it is drawn.
         std::size_t size = 0;
-        void* bytes = SDL_LoadFile((assets_ / info.path).string().c_str(), &size);
+        void* bytes = SDL_LoadFile(resolveAsset(assets_, info.path).path.string().c_str(), &size);
         if (!bytes) {
             fail(info, f, SDL_GetError());
             return f;
@@ -147,7 +147,7 @@ Texture TextureCache::picture(const PictureInfo& info, int width, int height) {
     if (f.failed) return none();
     if (!f.vector) {
         if (f.rasters.empty()) {
-            SDL_Surface* s = IMG_Load((assets_ / info.path).string().c_str());
+            SDL_Surface* s = IMG_Load(resolveAsset(assets_, info.path).path.string().c_str());
             if (!s) {
                 fail(info, f, IMG_GetError());
                 return none();
@@ -174,7 +174,7 @@ Texture TextureCache::picture(const PictureInfo& info, int width, int height) {
             return r.tex;
         }
     }
-    SDL_RWops* rw = SDL_RWFromFile((assets_ / info.path).string().c_str(), "rb");
+    SDL_RWops* rw = SDL_RWFromFile(resolveAsset(assets_, info.path).path.string().c_str(), "rb");
     SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!s) {
@@ -200,9 +200,12 @@ TTF_Font* TextureCache::font(const std::string& path, int pixels) {
         }
         ttfStarted_ = true;
     }
-    TTF_Font* f = TTF_OpenFont((assets_ / path).string().c_str(), pixels);
+    if (badFonts_.count(path)) return nullptr;  // tried once: not opened again every frame
+    const AssetFile file = resolveAsset(assets_, path);
+    TTF_Font* f = file ? TTF_OpenFont(file.path.string().c_str(), pixels) : nullptr;
     if (!f) {
-        if (badFonts_.insert(path).second) log_.error("font '" + path + "' cannot be opened: " + TTF_GetError());
+        badFonts_.insert(path);
+        log_.error("font '" + path + "' cannot be opened: " + (file ? TTF_GetError() : file.refusal));
         return nullptr;
     }
     TTF_SetFontWrappedAlign(f, TTF_WRAPPED_ALIGN_CENTER);
