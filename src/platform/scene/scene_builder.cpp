@@ -34,7 +34,14 @@ void SceneBuilder::objects(const json& list, const SceneObject& parent, const st
         read_.problem(where, "expected a list of objects");
         return;
     }
+    // Objects within objects, as deep as any layout needs; the World walks its tree recursively.
+    if (depth_ >= kMaxObjectDepth) {
+        read_.problem(where, "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        return;
+    }
+    ++depth_;
     for (std::size_t i = 0; i < list.size(); ++i) object(list[i], parent, at(where, i), prefab);
+    --depth_;
 }
 
 void SceneBuilder::object(const json& entry, const SceneObject& parent, const std::string& where, bool prefab) {
