@@ -113,9 +113,11 @@ bool SceneReader::colour(const json& v, const std::string& where, Color& out) co
 
 void SceneReader::knownKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys) const {
     if (!v.is_object()) return;
-    for (const auto& [k, val] : v.items())
+    for (const auto& item : v.items()) {
+        const std::string& k = item.key();  // a named reference: clang 14 cannot capture a binding
         if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; }))
             problem(at(where, k), "unknown key '" + k + "'");
+    }
 }
 
 void SceneReader::assetProblem(const std::string& where, const std::string& path, const std::string& refusal) const {

@@ -82,6 +82,7 @@ json substitute(const json& node, const json& params, const std::string& file, c
 
 void Templates::expand(json& list, const std::string& file, const std::string& where, SceneReport& report) {
     budget_ = kMaxExpandedValues;
+    tooDeepReported_ = false;
     expandList(list, file, where, 0, report);
 }
 
@@ -107,19 +108,32 @@ bool Templates::expandEntry(json& item, json& out, const std::string& file, cons
                             SceneReport& report) {
     if (budget_ == 0) return false;  // already reported where it ran out
     const std::string name = item["template"].is_string() ? item["template"].get<std::string>() : "";
-    if (name.empty() || !Assets::safeRelative(name) || depth >= kMaxTemplateDepth) {
-        report.add(file, w + ".template",
-                   depth >= kMaxTemplateDepth ? "templates nest too deeply" : "expected a template name");
+    if (name.empty() || !Assets::safeRelative(name) || name.find('/') != std::string::npos) {
+        report.add(file, w + ".template", "expected the name of a file in scenes/templates");
+        return false;
+    }
+    if (depth >= kMaxTemplateDepth) {
+        // Once per file: a template that uses itself many times would say so at every leaf.
+        if (!tooDeepReported_) report.add(file, w + ".template", "templates nest too deeply");
+        tooDeepReported_ = true;
         return false;
     }
     const json* tdoc = load(name, report);
     if (!tdoc) {
-        report.add(file, w + ".template", "unknown template '" + name + "'");
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(folder_ / (name + ".json"), ec);
+        report.add(file, w + ".template",
+                   exists ? "template '" + name + "' cannot be read" : "unknown template '" + name + "'");
         return false;
     }
     json params = tdoc->is_object() ? tdoc->value("params", json::object()) : json::object();
-    if (!params.is_object()) params = json::object();
-    if (item.contains("params") && item["params"].is_object())
+    if (!params.is_object()) {
+        report.add("scenes/templates/" + name + ".json", "params", "expected an object of default parameters");
+        params = json::object();
+    }
+    if (item.contains("params") && !item["params"].is_object())
+        report.add(file, w + ".params", "expected an object of parameters");
+    else if (item.contains("params"))
         for (auto& [k, v] : item["params"].items()) params[k] = std::move(v);
     const json objects = tdoc->is_object() ? tdoc->value("objects", json::array()) : json::array();
     if (!objects.is_array()) {

@@ -39,6 +39,7 @@ private:
 
     std::filesystem::path folder_;
     std::size_t budget_ = kMaxExpandedValues;
+    bool tooDeepReported_ = false;
     std::map<std::string, std::optional<nlohmann::json>> loaded_;
 };
 
