@@ -106,7 +106,7 @@ TextureCache::PictureFile& TextureCache::file(const PictureInfo& info) {
     const std::string ext = std::filesystem::path(info.path).extension().string();
     f.vector = ext == ".svg" || ext == ".SVG";
     if (!info.exists) {
-        fail(info, f, "no such file");
+        fail(info, f, info.refusal.empty() ? "no such file" : info.refusal);
         return f;
     }
     if (f.vector) {
