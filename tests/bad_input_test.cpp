@@ -177,7 +177,7 @@ constexpr const char* kGood = R"({"frame": 1, "type": "tap", "at": [10, 10]})"
                               "\n";
 
 const ReplayCase kReplayCases[] = {
-    {"not_json", "{\"frame\": 1,\n", "replay line 1", "not valid JSON"},
+    {"not_json", "{\"frame\": 1,", "replay line 1", "not valid JSON"},
     {"number_beyond_double", R"({"frame": 1, "type": "tap", "at": [1e400, 0]})", "replay line 1", "not valid JSON"},
     {"frame_negative", R"({"frame": -1, "type": "tap", "at": [1, 1]})", "replay line 1: \"frame\"",
      "a whole number from 0 to 100000000"},
@@ -234,7 +234,6 @@ TEST_P(BadReplay, TheRunStopsBeforeItStartsNamingTheFileAndTheLine) {
 TEST_P(BadReplay, TheLineNumberIsTheBadLinesAfterGoodOnes) {
     const fs::path replay = dir / "input.jsonl";
     const std::string text = GetParam().text;
-    if (text.find('\n') != std::string::npos) GTEST_SKIP() << "a line cut short joins the next";
     write(replay, std::string(kGood) + "\n" + text + "\n" + kGood);
     std::string place = GetParam().place;
     place.replace(place.find("line 1"), 6, "line 3");
