@@ -2,8 +2,8 @@
 
 #include "platform/engine/internal.h"
 
-#include <filesystem>
 #include <cstddef>
+#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
