@@ -25,7 +25,9 @@ protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        root = fs::temp_directory_path() / "pelita-asset-escape";
+        // One folder per test: ctest runs them side by side.
+        root = fs::temp_directory_path() /
+               ("pelita-asset-escape-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         outside = root / "outside";
         assets = root / "assets";
