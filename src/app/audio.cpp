@@ -80,8 +80,11 @@ void Audio::onEvent(const WorldEvent& e) {
 Mix_Chunk* Audio::chunk(const ClipInfo& clip) {
     auto [it, fresh] = chunks_.try_emplace(clip.path, nullptr);
     if (fresh) {
-        it->second = Mix_LoadWAV((assets_ / clip.path).string().c_str());
-        if (!it->second) world_.log().error("sound '" + clip.path + "' cannot be played: " + Mix_GetError());
+        // Only what the resolver gives is opened: a name that leaves the assets folder is refused.
+        const AssetFile file = resolveAsset(assets_, clip.path);
+        it->second = file ? Mix_LoadWAV(file.path.string().c_str()) : nullptr;
+        if (!it->second)
+            world_.log().error("sound '" + clip.path + "' cannot be played: " + (file ? Mix_GetError() : file.refusal));
     }
     return it->second;
 }

@@ -1,5 +1,6 @@
 #include "app/headless.h"
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -12,6 +13,31 @@
 #include "platform/scene/scene_library.h"
 
 namespace pelita {
+
+namespace {
+
+/// Far more than any recorded session; a larger file is refused before it is read.
+constexpr std::uintmax_t kMaxReplayBytes = 16u << 20;
+
+Replay readReplay(const std::string& file, std::vector<std::string>& problems) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (ec || !fs::exists(status)) {
+        problems.push_back(file + ": no such replay file");
+    } else if (!fs::is_regular_file(status)) {
+        problems.push_back(file + ": is a folder or a special file, not a replay file");
+    } else if (fs::file_size(file, ec) > kMaxReplayBytes) {
+        problems.push_back(file + ": is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB");
+    } else if (std::ifstream in(file, std::ios::binary); !in) {
+        problems.push_back(file + ": cannot be opened");
+    } else {
+        return Replay::parse(in, problems, file);
+    }
+    return {};
+}
+
+}  // namespace
 
 int runHeadless(const Options& options, const std::string& assets, std::ostream& err) {
     WorldConfig config{assets, std::nullopt};
@@ -27,15 +53,11 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
 
     Replay replay;
     if (!options.replay.empty()) {
-        std::ifstream in(options.replay);
-        if (!in) {
-            err << "cannot open replay " << options.replay << '\n';
-            return 2;
-        }
+        // A replay is outside input: whatever is wrong with it is a clear error before the run.
         std::vector<std::string> problems;
-        replay = Replay::parse(in, problems);
+        replay = readReplay(options.replay, problems);
         for (const auto& p : problems) err << p << '\n';
-        if (!problems.empty()) return 2;
+        if (!problems.empty()) return 1;
     }
     std::ofstream traceFile;
     std::unique_ptr<TraceWriter> trace;

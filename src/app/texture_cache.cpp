@@ -101,13 +101,13 @@ TextureCache::Source& TextureCache::source(const PictureInfo& info) {
     const std::string ext = std::filesystem::path(info.path).extension().string();
     s.vector = ext == ".svg" || ext == ".SVG";
     if (!info.exists) {
-        fail(info, s, "no such file");
+        fail(info, s, info.refusal.empty() ? "no such file" : info.refusal);
         return s;
     }
     if (s.vector) {
         // Read once: the header gives the shape now, the whole text every raster later.
         std::size_t size = 0;
-        void* bytes = SDL_LoadFile((assets_ / info.path).string().c_str(), &size);
+        void* bytes = SDL_LoadFile(resolveAsset(assets_, info.path).path.string().c_str(), &size);
         if (!bytes) {
             fail(info, s, SDL_GetError());
             return s;
@@ -213,7 +213,7 @@ Texture TextureCache::picture(const PictureInfo& info, int width, int height, Pi
     if (!s.vector) {
         Key key{Kind::Picture, info.path, {}, 0, 0, PictureFit::Keep};
         if (Texture t = found(key); t || lookupOnly_) return t;
-        SDL_Surface* surface = IMG_Load((assets_ / info.path).string().c_str());
+        SDL_Surface* surface = IMG_Load(resolveAsset(assets_, info.path).path.string().c_str());
         if (!surface) {
             fail(info, s, IMG_GetError());
             return none();
@@ -260,12 +260,15 @@ TTF_Font* TextureCache::font(const std::string& path, int pixels) {
         ttfStarted_ = true;
     }
     // The file is read once; every size opens the same bytes.
+    if (badFonts_.count(path)) return nullptr;  // tried once: not opened again every frame
     auto bytes = fontBytes_.find(path);
     if (bytes == fontBytes_.end()) {
+        const AssetFile file = resolveAsset(assets_, path);
         std::size_t size = 0;
-        void* data = SDL_LoadFile((assets_ / path).string().c_str(), &size);
+        void* data = file ? SDL_LoadFile(file.path.string().c_str(), &size) : nullptr;
         if (!data) {
-            if (badFonts_.insert(path).second) log_.error("font '" + path + "' cannot be opened: " + SDL_GetError());
+            badFonts_.insert(path);
+            log_.error("font '" + path + "' cannot be opened: " + (file ? SDL_GetError() : file.refusal));
             return nullptr;
         }
         bytes = fontBytes_.emplace(path, std::string(static_cast<const char*>(data), size)).first;

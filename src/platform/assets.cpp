@@ -1,6 +1,7 @@
 #include "platform/assets.h"
 
 #include <algorithm>
+#include <atomic>
 #include <system_error>
 
 namespace pelita {
@@ -17,6 +18,40 @@ bool Assets::safeRelative(const std::string& relative) {
 }
 
 namespace {
+
+std::atomic<std::uint64_t> filesGiven{0}, filesRefused{0};
+
+AssetFile refuse(const std::string& why) {
+    ++filesRefused;
+    return {{}, why};
+}
+
+/// True when `file`, with every link followed, lies inside `root`.
+bool inside(const fs::path& root, const fs::path& file) {
+    std::error_code ec;
+    const fs::path realRoot = fs::weakly_canonical(root, ec);
+    if (ec) return false;
+    const fs::path realFile = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    const fs::path rel = realFile.lexically_relative(realRoot);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
+
+AssetFile resolveAsset(const fs::path& root, const std::string& relative) {
+    if (!Assets::safeRelative(relative)) return refuse("is outside the assets folder");
+    const fs::path file = root / relative;
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) return refuse("no such file");
+    if (!inside(root, file)) return refuse("is outside the assets folder");
+    ++filesGiven;
+    return {file, {}};
+}
+
+AssetResolverCounts assetResolverCounts() { return {filesGiven.load(), filesRefused.load()}; }
+
+namespace {
 template <class Info>
 const Info* lookup(std::map<std::string, std::unique_ptr<Info>>& table, const fs::path& root,
                    const std::string& relative) {
@@ -25,8 +60,9 @@ const Info* lookup(std::map<std::string, std::unique_ptr<Info>>& table, const fs
         slot = std::make_unique<Info>();
         slot->name = fs::path(relative).stem().string();
         slot->path = relative;
-        std::error_code ec;
-        slot->exists = Assets::safeRelative(relative) && fs::is_regular_file(root / relative, ec);
+        const AssetFile file = resolveAsset(root, relative);
+        slot->exists = static_cast<bool>(file);
+        slot->refusal = file.refusal;
     }
     return slot.get();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,11 +11,34 @@
 
 namespace pelita {
 
+/// What the resolver says of an asset's name: the file to open, or why there is none.
+struct AssetFile {
+    std::filesystem::path path;  // empty when refused
+    std::string refusal;         // "is outside the assets folder", "no such file"
+    explicit operator bool() const { return !path.empty(); }
+};
+
+/// The one way from an asset's name (relative to the assets folder `root`) to a file to open,
+/// for every kind of asset: pictures, sound clips, fonts, videos. A name that leaves the folder
+/// (absolute, with "..", or through a link that points out of it) gives no file, nor does a name
+/// with no regular file behind it. Whatever opens an asset, in `pelita check` or in the player,
+/// asks here first, so both agree on what exists and nothing outside the folder is ever opened.
+AssetFile resolveAsset(const std::filesystem::path& root, const std::string& relative);
+
+/// How often the resolver gave a file and refused one, since the program started (tests count
+/// them to see that every open went through it).
+struct AssetResolverCounts {
+    std::uint64_t given = 0;
+    std::uint64_t refused = 0;
+};
+AssetResolverCounts assetResolverCounts();
+
 /// A picture file known to the game. Stable for the life of the Assets that made it.
 struct PictureInfo {
     std::string name;  // file name without extension: what the memory game compares
     std::string path;  // relative to the assets folder, e.g. "pictures/bear.svg"
     bool exists = false;
+    std::string refusal;  // why the resolver gave no file, when it does not exist
 };
 
 /// A sound file known to the game.
@@ -22,6 +46,7 @@ struct ClipInfo {
     std::string name;
     std::string path;
     bool exists = false;
+    std::string refusal;
 };
 
 /// A loaded 2D picture with a name; empty when not wired.
@@ -73,7 +98,8 @@ public:
     explicit Assets(std::filesystem::path root = {});
 
     const std::filesystem::path& root() const { return root_; }
-    std::filesystem::path resolve(const std::string& relative) const { return root_ / relative; }
+    /// The file of an asset, through resolveAsset: empty when the name is refused.
+    std::filesystem::path resolve(const std::string& relative) const { return resolveAsset(root_, relative).path; }
 
     const PictureInfo* picture(const std::string& relative);
     const ClipInfo* clip(const std::string& relative);

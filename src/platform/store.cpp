@@ -1,8 +1,10 @@
 #include "platform/store.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -10,6 +12,7 @@
 #include <system_error>
 
 #include "platform/log.h"
+#include "platform/scene/json_file.h"
 
 #ifdef _WIN32
 #else
@@ -38,8 +41,8 @@ bool PersistentStore::hasKey(const std::string& key) const { return values_.coun
 void PersistentStore::setInt(const std::string& key, std::int32_t value) {
     values_[key] = value;
     dirty_ = true;
-    if (!file_.empty()) save();
-    if (observer_) observer_(key, value);
+    const bool written = file_.empty() || save();
+    if (observer_) observer_(key, value, written);
 }
 
 void PersistentStore::flush() {
@@ -56,82 +59,141 @@ void PersistentStore::report(const std::string& line) const {
     if (log_) log_->error(line);
 }
 
+std::string PersistentStore::read(std::map<std::string, std::int32_t>& out) const {
+    std::error_code ec;
+    if (!fs::is_regular_file(file_, ec)) return "is not a regular file";
+    // A store holds a few integers: a huge file is not read at all, so it cannot exhaust memory
+    // at this start or any later one.
+    if (fs::file_size(file_, ec) > kMaxFileBytes || ec)
+        return "is larger than " + std::to_string(kMaxFileBytes / 1024) + " KB";
+    std::ifstream in(file_, std::ios::binary);
+    if (!in) return "cannot be opened";
+    std::string why;
+    const auto doc = parseJson(in, why);
+    if (!doc) return "is not valid JSON: " + why;
+    if (!doc->is_object()) return "is not a JSON object";
+    for (const auto& [key, value] : doc->items()) {
+        if (!value.is_number_integer()) return "value of '" + key + "' is not an integer";
+        // Compared before any cast: a value beyond 64 bits signed must not wrap into range.
+        const bool fits = value.is_number_unsigned()
+                              ? value.get<std::uint64_t>() <= std::uint64_t{std::numeric_limits<std::int32_t>::max()}
+                              : value.get<std::int64_t>() >= std::numeric_limits<std::int32_t>::min() &&
+                                    value.get<std::int64_t>() <= std::numeric_limits<std::int32_t>::max();
+        if (!fits) return "value of '" + key + "' is outside 32 bits";
+        out[key] = static_cast<std::int32_t>(value.get<std::int64_t>());
+    }
+    return {};
+}
+
 void PersistentStore::load() {
     std::error_code ec;
-    if (!fs::exists(file_, ec)) return;
-    std::string problem;
+    if (!fs::exists(fs::symlink_status(file_, ec))) return;
     std::map<std::string, std::int32_t> loaded;
-    try {
-        std::ifstream in(file_, std::ios::binary);
-        if (!in) throw std::runtime_error("cannot be opened");
-        const auto doc = nlohmann::json::parse(in);
-        if (!doc.is_object()) throw std::runtime_error("is not a JSON object");
-        for (const auto& [key, value] : doc.items()) {
-            if (!value.is_number_integer()) throw std::runtime_error("value of '" + key + "' is not an integer");
-            const auto v = value.get<std::int64_t>();
-            if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-                throw std::runtime_error("value of '" + key + "' is outside 32 bits");
-            loaded[key] = static_cast<std::int32_t>(v);
-        }
-    } catch (const nlohmann::json::parse_error& e) {
-        problem = std::string("is not valid JSON: ") + e.what();
-    } catch (const std::exception& e) {
-        problem = e.what();
-    }
+    const std::string problem = read(loaded);
     if (problem.empty()) {
         values_ = std::move(loaded);
         return;
     }
+    startProblem_ = problem;
+    const Aside aside = setAside();
+    startReport_ =
+        "store: " + file_.string() + " is unreadable (" + problem + ")" +
+        (aside.moved ? "; kept aside as " + aside.what + "; starting empty"
+                     : " and could not be moved aside (" + aside.what + "); starting empty without overwriting it");
+    report(startReport_);
+}
+
+PersistentStore::Aside PersistentStore::setAside() {
     // Keep the unreadable file for the parent or a bug report; never overwrite it.
     const auto stamp =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::error_code ec;
     fs::path aside = file_;
     aside += ".corrupt-" + std::to_string(stamp);
-    for (int n = 1; fs::exists(aside, ec); ++n) {
+    for (int n = 1; fs::exists(fs::symlink_status(aside, ec)); ++n) {
         aside = file_;
         aside += ".corrupt-" + std::to_string(stamp) + "-" + std::to_string(n);
     }
     fs::rename(file_, aside, ec);
-    if (ec)
-        report("store: " + file_.string() + " is unreadable (" + problem + ") and could not be moved aside (" +
-               ec.message() + "); starting empty without overwriting it");
-    else
-        report("store: " + file_.string() + " is unreadable (" + problem + "); kept aside as " + aside.string() +
-               "; starting empty");
-    if (ec) file_.clear();  // Writing would destroy the only copy.
+    blocked_ = static_cast<bool>(ec);
+    return {!blocked_, ec ? ec.message() : aside.string()};
 }
 
 bool PersistentStore::save() {
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [key, value] : values_) doc[key] = value;
-    const std::string text = doc.dump(2) + "\n";
-    fs::path temp = file_;
-    temp += ".tmp";
-    bool ok = false;
-#ifndef _WIN32
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) {
-        ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        ok = (::fsync(fd) == 0) && ok;
-        ok = (::close(fd) == 0) && ok;
+    std::string why;
+    if (blocked_) {
+        // The unreadable file is still in the way: try again to keep it aside before writing.
+        const Aside aside = setAside();
+        if (aside.moved)
+            report("store: the unreadable " + file_.string() + " (" + startProblem_ + ") is now kept aside as " +
+                   aside.what);
+        else
+            why = "the unreadable file there could not be moved aside (" + aside.what + ") and is not overwritten";
     }
-#else
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        ok = static_cast<bool>(out);
+    if (why.empty()) {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [key, value] : values_) doc[key] = value;
+        why = writeFile(doc.dump(2) + "\n");
     }
-#endif
-    std::error_code ec;
-    if (ok) fs::rename(temp, file_, ec);
-    if (!ok || ec) {
-        fs::remove(temp, ec);
-        report("store: could not write " + file_.string() + "; the values stay in memory and are written again later");
+    if (!why.empty()) {
+        report("store: could not write " + file_.string() + " (" + why +
+               "); the values stay in memory and are written again later");
         return false;
     }
     dirty_ = false;
     return true;
+}
+
+std::string PersistentStore::writeFile(const std::string& text) const {
+    fs::path temp = file_;
+    temp += ".tmp";
+#ifndef _WIN32
+    // O_EXCL with O_NOFOLLOW: the temp file is always a new file of ours, never one that a link
+    // planted in its place points to. A stale one (left by a crash) or a planted link is removed
+    // first; unlink removes the link itself, not what it points to.
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temp.c_str(), kFlags, 0644);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
+    if (fd < 0) return std::string("cannot create ") + temp.filename().string() + ": " + std::strerror(errno);
+    // From here on the temp file is ours: a failure removes it.
+    std::string why;
+    for (std::size_t done = 0; done < text.size() && why.empty();) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0)
+            why = std::string("cannot write: ") + (n < 0 ? std::strerror(errno) : "nothing written");
+        else
+            done += static_cast<std::size_t>(n);
+    }
+    if (why.empty() && ::fsync(fd) != 0) why = std::string("cannot flush: ") + std::strerror(errno);
+    if (::close(fd) != 0 && why.empty()) why = std::string("cannot close: ") + std::strerror(errno);
+#else
+    std::string why;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) why = "cannot write " + temp.filename().string();
+    }
+#endif
+    std::error_code ec;
+    if (why.empty()) {
+        fs::rename(temp, file_, ec);
+        if (ec) why = "cannot rename " + temp.filename().string() + ": " + ec.message();
+    }
+    if (!why.empty()) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return why;
+    }
+#ifndef _WIN32
+    // The rename itself lasts once the folder is on disk.
+    if (const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+#endif
+    return {};
 }
 
 }  // namespace pelita

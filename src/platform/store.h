@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 
 namespace pelita {
 
@@ -12,15 +13,28 @@ class Log;
 
 /// Named signed 32-bit integers that outlive the game: kept in memory and written through to
 /// one JSON file in the player's data folder. Every write replaces the file atomically (temp
-/// file, flush, rename), so a crash or a flat battery mid-write never leaves half a file.
-/// A file that cannot be read is moved aside, reported in the log, and play starts empty; the
-/// player's score is never silently zeroed.
+/// file, flush, rename), so a crash or a flat battery mid-write never leaves half a file; the
+/// temp file is made afresh, never through a link someone put in its place.
+/// A file that cannot be read (not JSON, a value that is not a 32-bit integer, larger than
+/// kMaxFileBytes) is moved aside, reported, and play starts empty; the player's score is never
+/// silently zeroed. A write that fails (a read-only folder, a full disk) is reported, the
+/// values stay in memory, and the next write tries again.
 class PersistentStore {
 public:
+    /// A store file holds a few integers: one larger than this is not read at all.
+    static constexpr std::uintmax_t kMaxFileBytes = 64 * 1024;
+
     /// An in-memory store that writes nowhere (tests, `pelita check`).
     PersistentStore() = default;
-    /// A store kept in `folder`/store.json; loads it at once.
+    /// A store kept in `folder`/store.json; loads it at once. What was wrong with the file is
+    /// written to `log` at once when there is one, and kept for takeStartReport() in any case.
     PersistentStore(std::filesystem::path folder, Log* log);
+
+    /// Where later problems (failed writes) are reported.
+    void setLog(Log* log) { log_ = log; }
+    /// The report of an unreadable file found at start (empty when the file was sound), once:
+    /// an owner that made the store before anyone listened to its log tells it later.
+    std::string takeStartReport() { return std::exchange(startReport_, {}); }
 
     /// A missing key reads as 0.
     std::int32_t getInt(const std::string& key) const;
@@ -32,8 +46,9 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
-    /// Told of every write, for the trace.
-    using Observer = std::function<void(const std::string& key, std::int32_t value)>;
+    /// Told of every write, for the trace: `written` is false when the file could not be
+    /// written (the value is kept in memory all the same).
+    using Observer = std::function<void(const std::string& key, std::int32_t value, bool written)>;
     void setObserver(Observer observer) { observer_ = std::move(observer); }
 
     /// The default data folder: $XDG_DATA_HOME/pelita or ~/.local/share/pelita.
@@ -41,13 +56,28 @@ public:
 
 private:
     void load();
+    /// Reads the file into `out`; what is wrong with it, or empty.
+    std::string read(std::map<std::string, std::int32_t>& out) const;
+    /// Moves the unreadable file aside: where it went, or why it could not go (it then stays,
+    /// never overwritten, and the next write tries again).
+    struct Aside {
+        bool moved = false;
+        std::string what;
+    };
+    Aside setAside();
     bool save();
+    /// Writes `text` to a fresh temp file beside the store and renames it into place; the
+    /// reason when it could not.
+    std::string writeFile(const std::string& text) const;
     void report(const std::string& line) const;
 
     std::map<std::string, std::int32_t> values_;
     std::filesystem::path file_;
     Log* log_ = nullptr;
     bool dirty_ = false;
+    bool blocked_ = false;      // an unreadable file could not be moved aside: never write over it
+    std::string startProblem_;  // what was wrong with that file, for the next try to move it
+    std::string startReport_;
     Observer observer_;
 };
 

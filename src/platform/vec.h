@@ -7,6 +7,9 @@ namespace pelita {
 /// A point or offset on the logical canvas, in screen pixels.
 struct Vec2 {
     float x = 0, y = 0;
+    // A constructor rather than an aggregate: clang 14 has no Vec2(x, y) for aggregates yet.
+    Vec2() = default;
+    Vec2(float x_, float y_) : x(x_), y(y_) {}
     friend bool operator==(const Vec2&, const Vec2&) = default;
 };
 

@@ -28,10 +28,13 @@ World::World(WorldConfig config)
             emit(event);
         }
     });
-    store_ = config_.dataFolder ? std::make_unique<PersistentStore>(*config_.dataFolder, &log_)
+    // No log yet for what the store finds at start: nobody listens before the first frame.
+    store_ = config_.dataFolder ? std::make_unique<PersistentStore>(*config_.dataFolder, nullptr)
                                 : std::make_unique<PersistentStore>();
-    store_->setObserver([this](const std::string& key, std::int32_t value) {
-        if (observed()) emit({.type = EventType::StoreWritten, .text = key, .value = value});
+    store_->setLog(&log_);
+    store_->setObserver([this](const std::string& key, std::int32_t value, bool written) {
+        const EventType type = written ? EventType::StoreWritten : EventType::StoreFailed;
+        if (observed()) emit({.type = type, .text = key, .value = value});
     });
 }
 
@@ -49,6 +52,8 @@ void World::frame(Ticks dt) {
         now_ += dt;
         ++frames_;
     }
+    if (firstFrame_)
+        if (const std::string report = store_->takeStartReport(); !report.empty()) log_.error(report);
     firstFrame_ = false;
     emitForeignEvents();
     if (advert_) advert_->pump();

@@ -24,6 +24,8 @@ const char* eventTypeName(EventType type) {
             return "load_done";
         case EventType::StoreWritten:
             return "store_written";
+        case EventType::StoreFailed:
+            return "store_failed";
         case EventType::LogLine:
             return "log";
         case EventType::Text:

@@ -23,6 +23,7 @@ enum class EventType {
     LoadRequested,
     LoadDone,
     StoreWritten,
+    StoreFailed,
     LogLine,
     Text,
     Picture,

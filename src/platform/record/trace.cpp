@@ -30,6 +30,7 @@ void TraceWriter::onEvent(const WorldEvent& e) {
             line["scene"] = e.text;
             break;
         case EventType::StoreWritten:
+        case EventType::StoreFailed:
             line["key"] = e.text;
             line["value"] = e.value;
             break;

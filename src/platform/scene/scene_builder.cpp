@@ -34,7 +34,14 @@ void SceneBuilder::objects(const json& list, const SceneObject& parent, const st
         read_.problem(where, "expected a list of objects");
         return;
     }
+    // Objects within objects, as deep as any layout needs; the World walks its tree recursively.
+    if (depth_ >= kMaxObjectDepth) {
+        read_.problem(where, "objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        return;
+    }
+    ++depth_;
     for (std::size_t i = 0; i < list.size(); ++i) object(list[i], parent, at(where, i), prefab);
+    --depth_;
 }
 
 void SceneBuilder::object(const json& entry, const SceneObject& parent, const std::string& where, bool prefab) {
@@ -69,9 +76,9 @@ void SceneBuilder::properties(ObjectData& d, const json& entry, const std::strin
     }
     if (auto it = entry.find("size"); it != entry.end()) {
         float s[2] = {0, 0};
-        if (read_.vec(*it, at(w, "size"), s, 2, 2)) d.size = {s[0], s[1]};
+        if (read_.vec(*it, at(w, "size"), s, 2, 2, 0, kMaxSceneNumber)) d.size = {s[0], s[1]};
     }
-    if (auto it = entry.find("scale"); it != entry.end()) read_.number(*it, at(w, "scale"), d.scale);
+    if (auto it = entry.find("scale"); it != entry.end()) read_.number(*it, at(w, "scale"), d.scale, 0, 1000);
     if (auto it = entry.find("tag"); it != entry.end()) read_.string(*it, at(w, "tag"), d.tag);
     if (auto it = entry.find("blocksInput"); it != entry.end()) read_.boolean(*it, at(w, "blocksInput"), d.blocksInput);
     if (auto it = entry.find("collider"); it != entry.end()) read_.boolean(*it, at(w, "collider"), d.collider);

@@ -53,8 +53,11 @@ private:
     /// into objects that outlived the last scene are searched in the World.
     SceneObject lookup(const std::string& path) const;
 
+    static constexpr int kMaxObjectDepth = 64;
+
     World& world_;
     SceneReader read_;
+    int depth_ = 0;
     std::vector<Made> made_;
     std::unordered_map<std::string, SceneObject> byPath_;
     std::unordered_set<std::string> olderRoots_;  // names of roots made before this scene

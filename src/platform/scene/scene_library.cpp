@@ -86,7 +86,12 @@ std::size_t countObjects(const json& list) {
 }  // namespace
 
 void SceneLibrary::buildDocument(World& world, const json& doc, SceneReport& report) {
-    const std::string file = doc.value("__file", std::string("scene"));
+    if (!doc.is_object()) {
+        report.add("scene", "file", "expected a JSON object with \"objects\"");
+        return;
+    }
+    const std::string file =
+        doc.contains("__file") && doc["__file"].is_string() ? doc["__file"].get<std::string>() : "scene";
     SceneReader read{report, file, world.assets()};
     read.knownKeys(doc, "", {"objects", "prefabs", "backdrop", "comment", "__file"});
     SceneBuilder builder(world, report, file);

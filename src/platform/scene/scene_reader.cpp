@@ -1,6 +1,8 @@
 #include "platform/scene/scene_reader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 namespace pelita {
 
@@ -9,12 +11,47 @@ using nlohmann::json;
 std::string at(const std::string& where, const std::string& key) { return where.empty() ? key : where + "." + key; }
 std::string at(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
 
-bool SceneReader::number(const json& v, const std::string& where, float& out) const {
+namespace {
+
+std::string shown(double n) {
+    std::ostringstream out;
+    out << n;
+    return out.str();
+}
+
+std::string range(double min, double max) { return "from " + shown(min) + " to " + shown(max); }
+
+}  // namespace
+
+bool SceneReader::number(const json& v, const std::string& where, double& out, double min, double max) const {
     if (!v.is_number()) {
         problem(where, "expected a number");
         return false;
     }
-    out = v.get<float>();
+    const double n = v.get<double>();
+    if (!(n >= min && n <= max)) {
+        problem(where, "expected a number " + range(min, max) + ", not " + v.dump());
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+bool SceneReader::number(const json& v, const std::string& where, float& out, double min, double max) const {
+    double n = 0;
+    if (!number(v, where, n, min, max)) return false;
+    out = static_cast<float>(n);
+    return true;
+}
+
+bool SceneReader::integer(const json& v, const std::string& where, int& out, int min, int max) const {
+    // Checked as a double first: a cast of a number beyond an int is undefined.
+    const double n = v.is_number() ? v.get<double>() : 0;
+    if (!v.is_number() || !(n >= min && n <= max) || n != std::floor(n)) {
+        problem(where, "expected a whole number " + range(min, max) + (v.is_number() ? ", not " + v.dump() : ""));
+        return false;
+    }
+    out = static_cast<int>(n);
     return true;
 }
 
@@ -36,14 +73,21 @@ bool SceneReader::string(const json& v, const std::string& where, std::string& o
     return true;
 }
 
-bool SceneReader::vec(const json& v, const std::string& where, float* out, std::size_t min, std::size_t max) const {
+bool SceneReader::vec(const json& v, const std::string& where, float* out, std::size_t min, std::size_t max, double lo,
+                      double hi) const {
+    const std::string what =
+        "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) + " numbers";
     if (!v.is_array() || v.size() < min || v.size() > max ||
         !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
-        problem(where, "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
-                           " numbers");
+        problem(where, what);
         return false;
     }
-    for (std::size_t i = 0; i < v.size(); ++i) out[i] = v[i].get<float>();
+    for (const json& e : v)
+        if (const double n = e.get<double>(); !(n >= lo && n <= hi)) {
+            problem(where, what + " " + range(lo, hi) + ", not " + e.dump());
+            return false;
+        }
+    for (std::size_t i = 0; i < v.size(); ++i) out[i] = static_cast<float>(v[i].get<double>());
     return true;
 }
 
@@ -62,23 +106,43 @@ bool SceneReader::colour(const json& v, const std::string& where, Color& out) co
         return false;
     }
     float c[4] = {1, 1, 1, 1};
-    if (!vec(v, where, c, 3, 4)) return false;
+    if (!vec(v, where, c, 3, 4, 0, 1)) return false;
     out = {c[0], c[1], c[2], c[3]};
     return true;
 }
 
 void SceneReader::knownKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys) const {
     if (!v.is_object()) return;
-    for (const auto& [k, val] : v.items())
+    for (const auto& item : v.items()) {
+        const std::string& k = item.key();  // a named reference: clang 14 cannot capture a binding
         if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; }))
             problem(at(where, k), "unknown key '" + k + "'");
+    }
+}
+
+void SceneReader::assetProblem(const std::string& where, const std::string& path, const std::string& refusal) const {
+    // "missing asset" is what a developer looks for after a typo; a name that leaves the folder
+    // says so.
+    if (refusal == "no such file")
+        problem(where, "missing asset '" + path + "'");
+    else
+        problem(where, "asset '" + path + "' " + refusal);
+}
+
+bool SceneReader::font(const json& v, const std::string& where, std::string& out) const {
+    if (!string(v, where, out)) return false;
+    // Kept even when refused, as a missing picture is: the player asks the resolver again and
+    // draws no text, so what `check` reports is what the game shows.
+    const AssetFile found = resolveAsset(assets.root(), out);
+    if (!found) assetProblem(where, out, found.refusal);
+    return static_cast<bool>(found);
 }
 
 const PictureInfo* SceneReader::picture(const json& v, const std::string& where) const {
     std::string path;
     if (!string(v, where, path)) return nullptr;
     const PictureInfo* info = assets.picture(path);
-    if (!info->exists) problem(where, "missing asset '" + path + "'");
+    if (!info->exists) assetProblem(where, path, info->refusal);
     return info;
 }
 
@@ -86,7 +150,7 @@ const ClipInfo* SceneReader::clip(const json& v, const std::string& where) const
     std::string path;
     if (!string(v, where, path)) return nullptr;
     const ClipInfo* info = assets.clip(path);
-    if (!info->exists) problem(where, "missing asset '" + path + "'");
+    if (!info->exists) assetProblem(where, path, info->refusal);
     return info;
 }
 

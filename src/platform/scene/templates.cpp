@@ -35,33 +35,54 @@ std::string substituteString(const std::string& s, const json& params, const std
     return out + s.substr(pos);
 }
 
+/// How many values `v` holds, itself included, counting no further than `limit` + 1.
+std::size_t valueCount(const json& v, std::size_t limit) {
+    std::size_t n = 1;
+    if (v.is_array() || v.is_object())
+        for (const json& child : v) {
+            if (n > limit) break;
+            n += valueCount(child, limit - n);
+        }
+    return n;
+}
+
 }  // namespace
 
 json substitute(const json& node, const json& params, const std::string& file, const std::string& where,
-                SceneReport& report) {
+                SceneReport& report, std::size_t& budget) {
+    if (budget == 0) return nullptr;
+    --budget;
     if (node.is_string()) {
         const std::string& s = node.get_ref<const std::string&>();
         if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
             const std::string key = s.substr(2, s.size() - 3);
-            if (params.contains(key)) return params[key];
+            if (params.contains(key)) {
+                const std::size_t size = valueCount(params[key], budget);
+                if (size > budget) return budget = 0, nullptr;
+                budget -= size;
+                return params[key];
+            }
         }
         return substituteString(s, params, file, where, report);
     }
     if (node.is_array()) {
         json out = json::array();
-        for (std::size_t i = 0; i < node.size(); ++i)
-            out.push_back(substitute(node[i], params, file, at(where, i), report));
+        for (std::size_t i = 0; i < node.size() && budget > 0; ++i)
+            out.push_back(substitute(node[i], params, file, at(where, i), report, budget));
         return out;
     }
     if (node.is_object()) {
         json out = json::object();
-        for (const auto& [k, v] : node.items()) out[k] = substitute(v, params, file, at(where, k), report);
+        for (auto it = node.begin(); it != node.end() && budget > 0; ++it)
+            out[it.key()] = substitute(it.value(), params, file, at(where, it.key()), report, budget);
         return out;
     }
     return node;
 }
 
 void Templates::expand(json& list, const std::string& file, const std::string& where, SceneReport& report) {
+    budget_ = kMaxExpandedValues;
+    tooDeepReported_ = false;
     expandList(list, file, where, 0, report);
 }
 
@@ -85,27 +106,46 @@ void Templates::expandList(json& list, const std::string& file, const std::strin
 
 bool Templates::expandEntry(json& item, json& out, const std::string& file, const std::string& w, int depth,
                             SceneReport& report) {
+    if (budget_ == 0) return false;  // already reported where it ran out
     const std::string name = item["template"].is_string() ? item["template"].get<std::string>() : "";
-    if (name.empty() || !Assets::safeRelative(name) || depth >= kMaxTemplateDepth) {
-        report.add(file, w + ".template",
-                   depth >= kMaxTemplateDepth ? "templates nest too deeply" : "expected a template name");
+    if (name.empty() || !Assets::safeRelative(name) || name.find('/') != std::string::npos) {
+        report.add(file, w + ".template", "expected the name of a file in scenes/templates");
+        return false;
+    }
+    if (depth >= kMaxTemplateDepth) {
+        // Once per file: a template that uses itself many times would say so at every leaf.
+        if (!tooDeepReported_) report.add(file, w + ".template", "templates nest too deeply");
+        tooDeepReported_ = true;
         return false;
     }
     const json* tdoc = load(name, report);
     if (!tdoc) {
-        report.add(file, w + ".template", "unknown template '" + name + "'");
+        std::error_code ec;
+        const bool exists = std::filesystem::exists(folder_ / (name + ".json"), ec);
+        report.add(file, w + ".template",
+                   exists ? "template '" + name + "' cannot be read" : "unknown template '" + name + "'");
         return false;
     }
     json params = tdoc->is_object() ? tdoc->value("params", json::object()) : json::object();
-    if (!params.is_object()) params = json::object();
-    if (item.contains("params") && item["params"].is_object())
+    if (!params.is_object()) {
+        report.add("scenes/templates/" + name + ".json", "params", "expected an object of default parameters");
+        params = json::object();
+    }
+    if (item.contains("params") && !item["params"].is_object())
+        report.add(file, w + ".params", "expected an object of parameters");
+    else if (item.contains("params"))
         for (auto& [k, v] : item["params"].items()) params[k] = std::move(v);
     const json objects = tdoc->is_object() ? tdoc->value("objects", json::array()) : json::array();
     if (!objects.is_array()) {
         report.add("scenes/templates/" + name + ".json", "objects", "expected a list of objects");
         return false;
     }
-    json body = substitute(objects, params, file, w + ".params", report);
+    json body = substitute(objects, params, file, w + ".params", report, budget_);
+    if (budget_ == 0) {
+        report.add(file, w + ".template",
+                   "templates make more than " + std::to_string(kMaxExpandedValues) + " values in all");
+        return false;
+    }
     expandList(body, file, w + " (template " + name + ")", depth + 1, report);
     for (json& o : body) out.push_back(std::move(o));
     return true;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/internal.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -11,6 +12,11 @@
 #include "platform/scene/scene_report.h"
 
 namespace pelita {
+
+/// How many JSON values the templates of one scene file may make in all. A template that
+/// passes a parameter on twice, nested a few deep, could otherwise grow a small file into
+/// gigabytes; the shipped scenes make a few thousand.
+constexpr std::size_t kMaxExpandedValues = 1'000'000;
 
 /// The templates of scenes/templates/: a file's "objects", with parameters "${name}" given by
 /// each use, stand in for a {"template": NAME, "params": {...}} entry of an object list.
@@ -32,12 +38,15 @@ private:
     const nlohmann::json* load(const std::string& name, SceneReport& report);
 
     std::filesystem::path folder_;
+    std::size_t budget_ = kMaxExpandedValues;
+    bool tooDeepReported_ = false;
     std::map<std::string, std::optional<nlohmann::json>> loaded_;
 };
 
 /// Replaces ${name} in every string of `node`. A string that is exactly "${name}" takes the
-/// parameter's JSON value as it is, so a template can pass numbers, lists and objects.
+/// parameter's JSON value as it is, so a template can pass numbers, lists and objects. Each
+/// value made is taken from `budget`; once it is spent the rest is null (the caller reports).
 nlohmann::json substitute(const nlohmann::json& node, const nlohmann::json& params, const std::string& file,
-                          const std::string& where, SceneReport& report);
+                          const std::string& where, SceneReport& report, std::size_t& budget);
 
 }  // namespace pelita

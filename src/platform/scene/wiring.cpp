@@ -2,6 +2,7 @@
 // bindings from a control's click, hover, drag and drop to `object:script.handler`.
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/engine/access.h"
 #include "platform/engine/world.h"
@@ -101,13 +102,16 @@ bool SceneBuilder::resolve(const FieldInfo& f, const json& v, const std::string&
             return read_.string(v, where, out.text);
         case FieldKind::Bool:
             return read_.boolean(v, where, out.flag);
-        case FieldKind::Int:
-        case FieldKind::Float: {
-            float n = 0;
-            if (!read_.number(v, where, n)) return false;
+        case FieldKind::Int: {
+            int n = 0;
+            if (!read_.integer(v, where, n, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()))
+                return false;
             out.number = n;
             return true;
         }
+        case FieldKind::Float:
+            return read_.number(v, where, out.number, -std::numeric_limits<float>::max(),
+                                std::numeric_limits<float>::max());
     }
     read_.problem(where, std::string("expected a ") + fieldKindName(f.kind));
     return false;

@@ -20,7 +20,11 @@ void keyframes(const json& v, const SceneReader& r, const std::string& where, st
     }
     for (std::size_t i = 0; i < v.size(); ++i) {
         float kv[2];
-        if (r.vec(v[i], at(where, i), kv, 2, 2)) out.push_back({kv[0], kv[1]});
+        if (!r.vec(v[i], at(where, i), kv, 2, 2)) continue;
+        if (kv[0] < 0 || kv[0] > kMaxSceneSeconds)  // an hour, as every scene time
+            r.problem(at(where, i), "a keyframe's time is from 0 to 3600 seconds");
+        else
+            out.push_back({kv[0], kv[1]});
     }
 }
 
@@ -32,8 +36,7 @@ AnimationState readState(const json& s, const SceneReader& r, const std::string&
         return st;
     }
     if (s.contains("name")) r.string(s["name"], at(w, "name"), st.name);
-    float len = 0;
-    if (s.contains("length") && r.number(s["length"], at(w, "length"), len)) st.length = len;
+    if (s.contains("length")) r.number(s["length"], at(w, "length"), st.length, 0, kMaxSceneSeconds);
     if (s.contains("loop")) r.boolean(s["loop"], at(w, "loop"), st.loop);
     if (s.contains("alpha")) keyframes(s["alpha"], r, at(w, "alpha"), st.alpha);
     if (s.contains("x")) keyframes(s["x"], r, at(w, "x"), st.x);

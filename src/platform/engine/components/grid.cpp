@@ -38,11 +38,9 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         r.problem(where, "expected an object");
     } else {
         r.knownKeys(v, where, {"columns", "cell", "spacing"});
-        float cols = static_cast<float>(g.columns);
-        if (v.contains("columns") && r.number(v["columns"], at(where, "columns"), cols))
-            g.columns = std::max(1, static_cast<int>(cols));
-        if (v.contains("cell")) r.vec(v["cell"], at(where, "cell"), &g.cell.x, 2, 2);
-        if (v.contains("spacing")) r.vec(v["spacing"], at(where, "spacing"), &g.spacing.x, 2, 2);
+        if (v.contains("columns")) r.integer(v["columns"], at(where, "columns"), g.columns, 1, 1000);
+        if (v.contains("cell")) r.vec(v["cell"], at(where, "cell"), &g.cell.x, 2, 2, 0, 100000);
+        if (v.contains("spacing")) r.vec(v["spacing"], at(where, "spacing"), &g.spacing.x, 2, 2, -100000, 100000);
     }
     d.grid = g;
 }

@@ -17,7 +17,7 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         r.knownKeys(v, where, {"picture", "color", "alpha", "preserveAspect"});
         if (v.contains("picture")) im.picture = r.picture(v["picture"], at(where, "picture"));
         if (v.contains("color")) r.colour(v["color"], at(where, "color"), im.color);
-        if (v.contains("alpha")) r.number(v["alpha"], at(where, "alpha"), im.alpha);
+        if (v.contains("alpha")) r.number(v["alpha"], at(where, "alpha"), im.alpha, 0, 1);
         if (v.contains("preserveAspect"))
             r.boolean(v["preserveAspect"], at(where, "preserveAspect"), im.preserveAspect);
     } else {

@@ -11,15 +11,17 @@ namespace {
 
 using nlohmann::json;
 
+// Every sparkle is drawn each frame of a burst: a few hundred at most keeps a burst cheap.
+constexpr int kMaxParticles = 1000;
+
 void read(ObjectData& d, const json& v, const SceneReader& r, const std::string& where) {
     ParticleData p;
     if (v.is_object()) {
         r.knownKeys(v, where, {"count", "lifetime", "speed", "size", "colors"});
-        float n = static_cast<float>(p.count), life = static_cast<float>(p.lifetime);
-        if (v.contains("count") && r.number(v["count"], at(where, "count"), n)) p.count = static_cast<int>(n);
-        if (v.contains("lifetime") && r.number(v["lifetime"], at(where, "lifetime"), life)) p.lifetime = life;
-        if (v.contains("speed")) r.number(v["speed"], at(where, "speed"), p.speed);
-        if (v.contains("size")) r.number(v["size"], at(where, "size"), p.size);
+        if (v.contains("count")) r.integer(v["count"], at(where, "count"), p.count, 0, kMaxParticles);
+        if (v.contains("lifetime")) r.number(v["lifetime"], at(where, "lifetime"), p.lifetime, 0, 60);
+        if (v.contains("speed")) r.number(v["speed"], at(where, "speed"), p.speed, 0, 100000);
+        if (v.contains("size")) r.number(v["size"], at(where, "size"), p.size, 0, 1000);
         if (v.contains("colors")) {
             const json& colours = v["colors"];
             p.colors.clear();

@@ -31,12 +31,14 @@ PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const std::
         p.clip = r.clip(s, w);
     } else if (s.is_object()) {
         r.knownKeys(s, w, {"clip", "playOnCreate", "delay", "loop", "volume"});
-        float delay = 0;
-        if (s.contains("delay") && r.number(s["delay"], at(w, "delay"), delay)) p.startDelay = secondsToTicks(delay);
+        // Checked before it becomes ticks: an hour is far longer than any word waits.
+        double delay = 0;
+        if (s.contains("delay") && r.number(s["delay"], at(w, "delay"), delay, 0, kMaxSceneSeconds))
+            p.startDelay = secondsToTicks(delay);
         if (s.contains("clip")) p.clip = r.clip(s["clip"], at(w, "clip"));
         if (s.contains("playOnCreate")) r.boolean(s["playOnCreate"], at(w, "playOnCreate"), p.playOnCreate);
         if (s.contains("loop")) r.boolean(s["loop"], at(w, "loop"), p.loop);
-        if (s.contains("volume")) r.number(s["volume"], at(w, "volume"), p.volume);
+        if (s.contains("volume")) r.number(s["volume"], at(w, "volume"), p.volume, 0, 1);
     } else {
         r.problem(w, "expected a sound path or an object");
     }

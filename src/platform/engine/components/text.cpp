@@ -1,7 +1,5 @@
 #include "platform/engine/components/text.h"
 
-#include <filesystem>
-
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
 #include "platform/scene/scene_reader.h"
@@ -17,13 +15,8 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
     } else if (v.is_object()) {
         r.knownKeys(v, where, {"text", "font", "size", "color"});
         if (v.contains("text")) r.string(v["text"], at(where, "text"), t.text);
-        if (v.contains("font")) {
-            r.string(v["font"], at(where, "font"), t.font);
-            std::error_code ec;
-            if (!Assets::safeRelative(t.font) || !std::filesystem::is_regular_file(r.assets.resolve(t.font), ec))
-                r.problem(at(where, "font"), "missing asset '" + t.font + "'");
-        }
-        if (v.contains("size")) r.number(v["size"], at(where, "size"), t.size);
+        if (v.contains("font")) r.font(v["font"], at(where, "font"), t.font);
+        if (v.contains("size")) r.number(v["size"], at(where, "size"), t.size, 0, 1000);
         if (v.contains("color")) r.colour(v["color"], at(where, "color"), t.color);
     } else {
         r.problem(where, "expected a string or an object");

@@ -16,9 +16,8 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         r.knownKeys(v, where, {"video", "playOnCreate", "prepareSeconds"});
         if (v.contains("video")) r.string(v["video"], at(where, "video"), vd.video);
         if (v.contains("playOnCreate")) r.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
-        float secs = static_cast<float>(vd.prepareSeconds);
-        if (v.contains("prepareSeconds") && r.number(v["prepareSeconds"], at(where, "prepareSeconds"), secs))
-            vd.prepareSeconds = secs;
+        if (v.contains("prepareSeconds"))
+            r.number(v["prepareSeconds"], at(where, "prepareSeconds"), vd.prepareSeconds, 0, 60);
     }
     d.video = vd;
 }
