@@ -31,6 +31,8 @@ enum class EventType {
     Trigger,
     VideoPrepare,
     VideoPlay,
+    VideoStarted,
+    VideoEnded,
     Destroyed
 };
 const char* eventTypeName(EventType type);
