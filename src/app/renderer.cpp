@@ -107,10 +107,13 @@ void Renderer::draw(const World& world) {
             const float bw = o->size.x * o->scale * k, bh = o->size.y * o->scale * k;
             drawImage(*o->image, SDL_FRect{centre.x - bw / 2, centre.y - bh / 2, bw, bh}, me.k, me.alpha);
         }
+        if (o->textureView)
+            video_.draw(world, handle.id(), centre, o->size.x * o->scale * k, o->size.y * o->scale * k, me.alpha);
         if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
         if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
     });
     cache_.endFrame();
+    video_.endFrame();
 }
 
 void Renderer::drawBackdrop(const PictureInfo* backdrop) {

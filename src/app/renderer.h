@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/texture_cache.h"
+#include "app/video_view.h"
 #include "platform/engine/world.h"
 
 namespace pelita {
@@ -64,6 +65,7 @@ private:
     TextureCache& cache_;
     CanvasFit fit_;
     std::vector<Frame> stack_;
+    VideoView video_{sdl_};
 };
 
 /// Draws `world` with the software renderer into a new RGBA picture of `width` x `height` and

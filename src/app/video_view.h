@@ -1,0 +1,47 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "platform/engine/world.h"
+
+namespace pelita {
+
+/// Draws the picture of a video onto the object whose UiTextureView it plays into: one
+/// streaming texture per view, uploaded again only when a new picture comes, fitted into the
+/// view's box with the video's aspect kept. Its textures are its own, apart from the pictures'
+/// and texts' cache, and belong to the same SDL_Renderer.
+class VideoView {
+public:
+    explicit VideoView(SDL_Renderer* renderer) : sdl_(renderer) {}
+    ~VideoView();
+    VideoView(const VideoView&) = delete;
+    VideoView& operator=(const VideoView&) = delete;
+
+    /// Draws what plays into `view`, if anything, into the box of `width` x `height` output
+    /// pixels around `centre`, at `alpha`.
+    void draw(const World& world, ObjectId view, Vec2 centre, float width, float height, float alpha);
+    /// Frees the textures of the views that were not drawn since the last call.
+    void endFrame();
+
+    /// Textures held now, for tests.
+    std::size_t textures() const { return slots_.size(); }
+
+private:
+    struct Slot {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        const void* source = nullptr;  // the picture last uploaded, and which of its video's it was
+        std::int64_t index = -1;
+        bool drawn = false;
+    };
+    Slot* slotFor(ObjectId view, int width, int height);
+
+    SDL_Renderer* sdl_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, Slot> slots_;
+};
+
+}  // namespace pelita
