@@ -130,7 +130,9 @@ TEST_P(FrameRate, AOneSecondWaitEndsAtFrameFps) {
 
 TEST_P(FrameRate, TheSplashAsksForTheMenuAtFrameTwiceFps) {
     const auto fps = static_cast<std::uint64_t>(GetParam().fps);
-    const test::ReplayRun run = test::runReplay("splash", "", 2 * fps + 3, {.fps = GetParam().fps});
+    // A later start of the game: the intro was seen, so the splash goes on to the menu.
+    const test::ReplayRun run =
+        test::runReplay("splash", "", 2 * fps + 3, {.fps = GetParam().fps, .store = {{"intro_seen", 1}}});
     std::optional<std::uint64_t> asked;
     for (const auto& l : run.trace)
         if (l["event"] == "load_requested" && l["scene"] == "main" && !asked) asked = l["frame"].get<std::uint64_t>();

@@ -20,12 +20,12 @@ struct GoldenCase {
     const char* replay;  // under tests/replays/, or "" for none
     std::uint64_t frames;
     std::uint32_t seed;
+    bool introSeen = false;  // a later start of the game, which skips the intro
 };
 
 const GoldenCase kGolden[] = {
-    {"splash_to_menu", "splash", "", 150, 1},
-    {"menu_panels", "main", "replays/menu.jsonl", 600, 5},
-    {"animal_board", "hewan2", "replays/hewan.jsonl", 150, 1},
+    {"splash_to_menu", "splash", "", 150, 1, true},        {"splash_to_intro_to_menu", "splash", "", 400, 1},
+    {"menu_panels", "main", "replays/menu.jsonl", 600, 5}, {"animal_board", "hewan2", "replays/hewan.jsonl", 150, 1},
     {"quiz", "kuis", "replays/kuis.jsonl", 70, 1},
 };
 
@@ -45,7 +45,9 @@ class GoldenTrace : public ::testing::TestWithParam<GoldenCase> {};
 TEST_P(GoldenTrace, TheReplayWritesTheKeptTrace) {
     const GoldenCase& c = GetParam();
     const std::string replay = *c.replay ? test::testFile(c.replay) : std::string();
-    const std::string trace = test::runReplay(c.scene, replay, c.frames, {.seed = c.seed}).text;
+    test::ReplaySetup setup{.seed = c.seed};
+    if (c.introSeen) setup.store["intro_seen"] = 1;
+    const std::string trace = test::runReplay(c.scene, replay, c.frames, setup).text;
     ASSERT_FALSE(trace.empty());
     if (recording()) {
         std::ofstream(goldenFile(c), std::ios::binary) << trace;

@@ -172,11 +172,12 @@ TEST(ButtonSounds, ClickSoundPlaysOncePerClickThroughTheFirstPlayerNeverOnCreate
 // --- video ------------------------------------------------------------------------------------
 
 TEST(IntroVideo, AsksForPreparationOnceAndNeverToPlay) {
-    for (double prepare : {0.0, 5.0}) {
+    // A video that gets ready at once and one that never does (its file is not there).
+    for (const char* prepare : {"video/intro.webm", "video/none.webm"}) {
         Harness h;
         SceneObject v = h.make("Video");
         dataOf(v).video.emplace();
-        dataOf(v).video->prepareSeconds = prepare;
+        dataOf(v).video->video = prepare;
         Script* s = h.add(v, "vidoea");
         test::wire(h.world, *s, "videoPlayer", test::obj(v));
         h.frames(1);
@@ -312,6 +313,7 @@ TEST(MenuWalk, SplashToMainToASelectionToABoardAndBackToMain) {
         h.world.input().pointerUp(1, at);
         h.frames(2);
     };
+    h.world.store().setInt("intro_seen", 1);  // a later start: the splash goes on to the menu
     h.world.loadScene("splash");
     h.frames(25);
     ASSERT_EQ(h.world.sceneName(), "main");

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -41,6 +42,8 @@ struct ReplayRun {
 struct ReplaySetup {
     std::optional<std::uint32_t> seed;
     int fps = 60;
+    /// What the store holds before the first frame, as a later start of the game finds it.
+    std::map<std::string, std::int32_t> store;
 };
 
 /// Plays `scene` for `frames` frames with the replay lines `replay` (empty: no input).
@@ -52,6 +55,7 @@ inline ReplayRun runReplay(const std::string& scene, const std::string& replay, 
     World& world = *run.world;
     run.library->attach(world);
     if (setup.seed) world.random().seed(*setup.seed);
+    for (const auto& [key, value] : setup.store) world.store().setInt(key, value);
     std::istringstream in(replay);
     std::vector<std::string> errors;
     Replay input = Replay::parse(in, errors);

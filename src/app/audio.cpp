@@ -21,7 +21,7 @@ Audio::Audio(World& world, std::filesystem::path assets) : world_(world), assets
 Audio::~Audio() {
     world_.removeObserver(this);
     if (!open_) return;
-    Mix_HaltChannel(-1);
+    for (int c = 0; c < static_cast<int>(owners_.size()); ++c) halt(c);
     for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -29,8 +29,7 @@ Audio::~Audio() {
 
 bool Audio::open() {
     if (open_ || failed_) return open_;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-        Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 || Mix_OpenAudioDevice(kRate, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
         failed_ = true;
         early_.clear();
         world_.log().error(std::string("sound is off: ") + Mix_GetError());
@@ -65,6 +64,7 @@ void Audio::onEvent(const WorldEvent& e) {
         case EventType::ClipSet:
         case EventType::Destroyed:
         case EventType::LoadDone:
+        case EventType::VideoStarted:
             break;
         default:
             return;
@@ -93,6 +93,7 @@ void Audio::halt(int channel) {
     Mix_HaltChannel(channel);
     Owner& o = owners_[static_cast<std::size_t>(channel)];
     if (o.used && !o.oneShot) channels_.erase(keyOf(o.object, o.player));
+    if (o.borrowed) Mix_FreeChunk(o.borrowed);  // frees the chunk, never the borrowed samples
     o = Owner{};
 }
 
@@ -143,8 +144,40 @@ void Audio::silence(ObjectId object) {
 }
 
 void Audio::silenceEnded() {
+    // One-shots are left to finish: the click of the button that changed the scene.
     for (std::size_t c = 0; c < owners_.size(); ++c)
-        if (owners_[c].used && !world_.get(owners_[c].object)) halt(static_cast<int>(c));
+        if (owners_[c].used && !owners_[c].oneShot && !world_.get(owners_[c].object)) halt(static_cast<int>(c));
+}
+
+void Audio::playVideoSound(const WorldEvent& e) {
+    const ObjectData* o = world_.get(e.object);
+    if (!o || !o->video || !o->video->decoder) return;
+    const std::shared_ptr<video::VideoDecoder> decoder = o->video->decoder;
+    const video::SoundTrack& track = decoder->sound();
+    if (track.samples.empty()) return;  // a video without sound
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&rate, &format, &channels);
+    if (track.rate != rate || format != AUDIO_S16SYS || channels != video::SoundTrack::kChannels) {
+        world_.log().error("video '" + o->video->video + "': its sound is made for " + std::to_string(track.rate) +
+                           " Hz stereo but the mixer runs at " + std::to_string(rate) + " Hz; it plays silent");
+        return;
+    }
+    // The chunk only borrows the samples; the decoder that holds them stays with the channel.
+    auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(track.samples.data()));
+    Mix_Chunk* c = Mix_QuickLoad_RAW(samples, track.bytes());
+    if (!c) {
+        world_.log().error("video '" + o->video->video + "': its sound cannot be played: " + Mix_GetError());
+        return;
+    }
+    const int ch = freeChannel();
+    if (ch < 0) {
+        Mix_FreeChunk(c);
+        return;
+    }
+    owners_[static_cast<std::size_t>(ch)] = {true, false, e.object, kVideoPlayer, decoder, c};
+    Mix_Volume(ch, MIX_MAX_VOLUME);
+    Mix_PlayChannel(ch, c, 0);
 }
 
 void Audio::apply(const WorldEvent& e) {
@@ -190,6 +223,9 @@ void Audio::apply(const WorldEvent& e) {
             break;
         case EventType::LoadDone:
             silenceEnded();
+            break;
+        case EventType::VideoStarted:
+            playVideoSound(e);
             break;
         default:
             break;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,12 +20,20 @@ namespace pelita {
 /// at the player's volume. A one-shot plays on some other free channel and never touches the
 /// player's own. Setting a clip or stopping halts the player's channel; an object that ends
 /// (destroyed, or left behind by a scene load) silences what it was playing, while objects that
-/// survive a load play on. Clips are decoded once, when first played, and kept by path.
+/// survive a load play on. A one-shot is short and plays to its end across a scene load, so a
+/// button's click that also changes the scene is heard whole; only destroying its object cuts
+/// it. Clips are decoded once, when first played, and kept by path.
+///
+/// A video's sound starts on a channel of its own in the frame its first picture shows, from
+/// the samples its decoder made at the mixer's rate, and ends with its object like a clip.
 ///
 /// Without an audio device the game goes on in silence: the failure is logged once.
 class Audio : public WorldObserver {
 public:
     static constexpr int kChannels = 32;
+    /// The mixer always runs at this rate (SDL converts for the device), so the World can have
+    /// a video's sound resampled to it before the device is even open.
+    static constexpr int kRate = 44100;
 
     Audio(World& world, std::filesystem::path assets);
     ~Audio() override;
@@ -54,7 +63,11 @@ private:
         bool oneShot = false;
         ObjectId object{};
         int player = 0;
+        // A video's sound: the chunk borrows the decoder's samples, so both are kept together.
+        std::shared_ptr<video::VideoDecoder> video;
+        Mix_Chunk* borrowed = nullptr;
     };
+    static constexpr int kVideoPlayer = -1;  // the player index a video's sound is owned under
     static Key keyOf(ObjectId object, int player) { return {object.slot, object.gen, player}; }
 
     void apply(const WorldEvent& event);
@@ -63,6 +76,7 @@ private:
     void halt(int channel);
     void silence(ObjectId object);
     void silenceEnded();
+    void playVideoSound(const WorldEvent& event);
     void collect(const ObjectData& o, std::vector<ObjectId>& out) const;
 
     World& world_;

@@ -116,6 +116,9 @@ bool Player::open() {
     }
 
     WorldConfig config{setup_.assets, dataFolder(options_)};
+    // Videos show what is decoded in time, and their sound is made at the mixer's own rate.
+    config.videoTiming = video::Timing::Live;
+    config.soundRate = Audio::kRate;
     world_ = std::make_unique<World>(config);
     world_->log().addConsole([this](LogLevel level, const std::string& line) {
         if (level == LogLevel::Debug) return;  // what the engine quietly dropped: for the trace

@@ -80,6 +80,7 @@ bool Renderer::draw(const World& world, bool onlyIfChanged) {
     }
     record(world);
     cache_.endFrame();
+    video_.endFrame();
 
     const bool same = !last_.empty() && ops_ == last_;
     std::swap(ops_, last_);
@@ -125,6 +126,10 @@ void Renderer::record(const World& world) {
             const float bw = o->size.x * o->scale * k, bh = o->size.y * o->scale * k;
             drawImage(*o->image, SDL_FRect{centre.x - bw / 2, centre.y - bh / 2, bw, bh}, me.k, me.alpha);
         }
+        if (o->textureView)
+            if (auto op = video_.draw(world, handle.id(), centre, o->size.x * o->scale * k, o->size.y * o->scale * k,
+                                      me.alpha))
+                ops_.push_back(*op);
         if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
         if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
     });

@@ -6,6 +6,7 @@
 
 #include "app/draw_op.h"
 #include "app/texture_cache.h"
+#include "app/video_view.h"
 #include "platform/engine/world.h"
 
 namespace pelita {
@@ -85,6 +86,7 @@ private:
     std::vector<DrawOp> ops_, last_;
     std::uint64_t worldInstance_ = 0;
     std::string scene_;
+    VideoView video_{sdl_};
 };
 
 /// Draws `world` with the software renderer into a new RGBA picture of `width` x `height` and

@@ -1,5 +1,8 @@
 #include "platform/components.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "platform/engine/access.h"
 #include "platform/engine/object_data.h"
 #include "platform/engine/world.h"
@@ -154,19 +157,30 @@ bool SoundPlayer::isPlaying() const { return player().playing; }
 void VideoPlayback::prepare() const {
     VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
     ++v.prepareRequests;
-    if (v.prepareStartedAt < 0) v.prepareStartedAt = worldOf(object_)->now();
     notify(object_, {.type = EventType::VideoPrepare, .text = v.video});
+    prepareVideo(*worldOf(object_), object_.id());
 }
 
 bool VideoPlayback::isPrepared() const {
-    const VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
-    return v.prepareStartedAt >= 0 && worldOf(object_)->now() - v.prepareStartedAt >= secondsToTicks(v.prepareSeconds);
+    return videoPrepared(*worldOf(object_), need(dataOf(object_).video, *this, "VideoPlayback"));
 }
 
 void VideoPlayback::play() const {
     VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
     ++v.playRequests;
     notify(object_, {.type = EventType::VideoPlay, .text = v.video});
+    playVideo(*worldOf(object_), object_.id());
+}
+
+bool VideoPlayback::isPlaying() const { return need(dataOf(object_).video, *this, "VideoPlayback").playing; }
+
+bool VideoPlayback::hasEnded() const { return videoEnded(need(dataOf(object_).video, *this, "VideoPlayback")); }
+
+bool VideoPlayback::canPlay() const {
+    const VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
+    if (v.failed || !Assets::safeRelative(v.video)) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(worldOf(object_)->assets().resolve(v.video), ec);
 }
 
 int VideoPlayback::prepareRequests() const {

@@ -113,16 +113,28 @@ private:
     int index_ = 0;
 };
 
-/// A video that can be prepared ahead of playing.
+/// A video that can be prepared ahead of playing, played in game time into a UiTextureView
+/// with its sound through the mixer. A file that is missing or cannot be read is one log line:
+/// the video then counts as ended, so a scene that waits for it goes on.
 class VideoPlayback : public ComponentHandle {
 public:
     static constexpr const char* kComponent = "VideoPlayback";
     /// Whether the object carries this component.
     static bool presentOn(const SceneObject& object);
     using ComponentHandle::ComponentHandle;
+    /// Starts opening the file and decoding its first picture on a worker; returns at once.
     void prepare() const;
+    /// True once the first picture is decoded and playing can start without a pause.
     bool isPrepared() const;
+    /// Plays from the start as soon as it is prepared (preparing it first if nobody has).
     void play() const;
+    /// True from the frame its first picture shows until its last one has.
+    bool isPlaying() const;
+    /// True once it has played to its end, or at once when it cannot play.
+    bool hasEnded() const;
+    /// True when it names a file inside the assets folder that is there; whether the file
+    /// decodes is known only once it is prepared.
+    bool canPlay() const;
     int prepareRequests() const;
     int playRequests() const;
 };

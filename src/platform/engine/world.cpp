@@ -64,6 +64,7 @@ void World::frame(Ticks dt) {
     routines_.run(now_, frames_);
     runUpdates();
     advanceComponents();
+    videos_.dropUnclaimed();
     freeDestroyed();
     log_.endFrame();
 }

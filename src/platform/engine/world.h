@@ -20,6 +20,7 @@
 #include "platform/engine/object_data.h"
 #include "platform/engine/object_table.h"
 #include "platform/engine/routines.h"
+#include "platform/engine/video_shelf.h"
 #include "platform/engine/world_event.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -27,6 +28,7 @@
 #include "platform/scene_object.h"
 #include "platform/script.h"
 #include "platform/store.h"
+#include "platform/video/video_decoder.h"
 
 namespace pelita {
 
@@ -38,6 +40,11 @@ struct WireValue;
 struct WorldConfig {
     std::filesystem::path assets;                     // the assets folder
     std::optional<std::filesystem::path> dataFolder;  // none: the store lives in memory only
+    /// How videos keep pace with the game: the player shows what is decoded in time; the
+    /// headless runtime and the tests wait for every picture, so a run repeats exactly.
+    video::Timing videoTiming = video::Timing::Exact;
+    /// The mixer's rate in Hz: a video's sound is resampled to it.
+    int soundRate = 44100;
 };
 
 /// The game's world: its objects, scripts, routines, clock, input and services (store, log,
@@ -50,8 +57,10 @@ struct WorldConfig {
 ///   4. start hooks of scripts active for the first time;
 ///   5. routines whose wait is over;
 ///   6. frame hooks of active scripts;
-///   7. what components do by themselves (fades, delayed sounds); then ended objects' scripts
-///      are freed and the log's folded repeats are counted out.
+///   7. what components do by themselves (fades, delayed sounds, videos: with exact timing a
+///      video's frame waits here for its decoder); then prepared videos that no player took
+///      over are dropped, ended objects' scripts are freed and the log's folded repeats are
+///      counted out.
 class World {
 public:
     explicit World(WorldConfig config = {});
@@ -147,6 +156,9 @@ public:
     Random& random() { return random_; }
     PersistentStore& store() { return *store_; }
     Assets& assets() { return assets_; }
+    const WorldConfig& config() const { return config_; }
+    /// Videos made ready and not played yet, for a player of the next scene to take over.
+    VideoShelf& videos() { return videos_; }
     /// The advert network: until another is set, the desktop one, answering in game time.
     advert::Service& advert();
     void setAdvert(std::unique_ptr<advert::Service> service) { advert_ = std::move(service); }
@@ -224,6 +236,7 @@ private:
 
     std::vector<std::unique_ptr<Script>> scripts_;  // creation order
     RoutineScheduler routines_;
+    VideoShelf videos_;
 
     std::uint64_t instance_;
     Ticks now_ = 0;

@@ -42,6 +42,10 @@ const char* eventTypeName(EventType type) {
             return "video_prepare";
         case EventType::VideoPlay:
             return "video_play";
+        case EventType::VideoStarted:
+            return "video_started";
+        case EventType::VideoEnded:
+            return "video_ended";
         case EventType::Destroyed:
             return "destroyed";
     }

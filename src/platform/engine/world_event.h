@@ -32,6 +32,8 @@ enum class EventType {
     Trigger,
     VideoPrepare,
     VideoPlay,
+    VideoStarted,
+    VideoEnded,
     Destroyed
 };
 const char* eventTypeName(EventType type);

@@ -55,6 +55,8 @@ void TraceWriter::onEvent(const WorldEvent& e) {
             break;
         case EventType::VideoPrepare:
         case EventType::VideoPlay:
+        case EventType::VideoStarted:
+        case EventType::VideoEnded:
             line["video"] = e.text;
             break;
         default:
