@@ -21,10 +21,16 @@ namespace pelita {
 /// (destroyed, or left behind by a scene load) silences what it was playing, while objects that
 /// survive a load play on. Clips are decoded once, when first played, and kept by path.
 ///
+/// Two volumes from the store scale everything: "volume_music" the looping players (the music),
+/// "volume_voice" every other sound (speech, praise and effects), each from 0 (mute) to 100,
+/// 100 when the parents never set it. A change is heard at once, also on what plays already.
+///
 /// Without an audio device the game goes on in silence: the failure is logged once.
 class Audio : public WorldObserver {
 public:
     static constexpr int kChannels = 32;
+    static constexpr const char* kMusicVolumeKey = "volume_music";
+    static constexpr const char* kVoiceVolumeKey = "volume_voice";
 
     Audio(World& world, std::filesystem::path assets);
     ~Audio() override;
@@ -46,6 +52,8 @@ public:
     bool playing(ObjectId object, int player) const;
     /// Channels sounding now, one-shots included.
     int soundingChannels() const;
+    /// The stored volume for music or for everything else, 0 to 1.
+    float storedVolume(bool music) const;
 
 private:
     using Key = std::tuple<std::uint32_t, std::uint32_t, int>;  // slot, generation, player
@@ -54,6 +62,8 @@ private:
         bool oneShot = false;
         ObjectId object{};
         int player = 0;
+        bool music = false;
+        float volume = 1;  // before the stored volume
     };
     static Key keyOf(ObjectId object, int player) { return {object.slot, object.gen, player}; }
 
@@ -64,6 +74,7 @@ private:
     void silence(ObjectId object);
     void silenceEnded();
     void collect(const ObjectData& o, std::vector<ObjectId>& out) const;
+    void setVolume(int channel);
 
     World& world_;
     std::filesystem::path assets_;

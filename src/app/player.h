@@ -60,6 +60,8 @@ public:
 private:
     void suspend();
     void wake();
+    /// F11: the window fills the screen, or is a window again.
+    void toggleFullscreen();
 
     Options options_;
     Setup setup_;

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/texture_cache.h"
+#include "app/touch_feel.h"
+#include "app/turn_hint.h"
 #include "platform/engine/world.h"
 
 namespace pelita {
@@ -45,6 +47,8 @@ public:
 
     /// The canvas placement used by the last `draw`.
     const CanvasFit& fit() const { return fit_; }
+    /// True while the drawing moves by itself (a piece gliding back): keep drawing.
+    bool animating() const { return feel_.animating(); }
 
 private:
     struct Frame {
@@ -53,6 +57,7 @@ private:
         float alpha = 1;       // animation alpha, passed on to children
         float px = 0, py = 0;  // world position (logical) of the object
         bool active = true;
+        bool lifted = false;  // held by a finger, or a child of what is: drawn last
     };
 
     void drawBackdrop(const PictureInfo* backdrop);
@@ -64,6 +69,7 @@ private:
     TextureCache& cache_;
     CanvasFit fit_;
     std::vector<Frame> stack_;
+    TouchFeel feel_;
 };
 
 /// Draws `world` with the software renderer into a new RGBA picture of `width` x `height` and
