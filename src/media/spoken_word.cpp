@@ -18,7 +18,8 @@ bool SpokenWord::othersQuiet() const {
 Routine SpokenWord::speak() {
     co_await wait(delay);
     while (!othersQuiet()) co_await wait(kListen);
-    if (unless.alive() && unless.activeInHierarchy()) co_return;
+    for (const SceneObject& o : unless)
+        if (o.activeInHierarchy()) co_return;
     voice.play();
 }
 

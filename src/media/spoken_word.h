@@ -9,8 +9,8 @@ namespace pelita {
 
 /// Says a word or a task by itself once: `delay` seconds after its object first comes on, as
 /// soon as every sound player of the objects in `quiet` has finished (praise, feedback, the
-/// instruction before it), so two voices never talk at once. When `unless` is showing by then
-/// (the board is already finished and says the word itself) it keeps still. A speaker button
+/// instruction before it), so two voices never talk at once. When one of `unless` is showing by
+/// then (the board is already finished and says the word itself) it keeps still. A speaker button
 /// calls `Say` to hear it again at any time.
 class SpokenWord : public Script {
 public:
@@ -22,7 +22,7 @@ public:
     SoundPlayer voice;
     float delay = 0;
     CheckedList<SceneObject> quiet;
-    SceneObject unless;
+    CheckedList<SceneObject> unless;
 
 private:
     Routine speak();
