@@ -55,7 +55,7 @@ UI=(
     check:2705 cross:274c balloon:1f388 speaker:1f50a
     apple:1f34e play:25b6 retry:1f504 music:1f3b5 trophy:1f3c6 question:2753
     heart:2764 letters:1f524 numbers:1f522
-    hourglass:23f3 lock:1f512 speaker-off:1f507 speaker-low:1f509
+    hourglass:23f3 lock:1f512 speaker-off:1f507 speaker-low:1f509 hand-down:1f447
 )
 # Clue pictures that only the word boards show (their animals too, which no other game uses).
 THINGS=(
