@@ -6,7 +6,10 @@ namespace pelita {
 
 void SpokenWord::start() { startRoutine("speak", speak()); }
 
-void SpokenWord::Say() { voice.play(); }
+void SpokenWord::Say() {
+    voice.setClip(clip);
+    voice.play();
+}
 
 bool SpokenWord::othersQuiet() const {
     for (const SceneObject& o : quiet)
@@ -18,9 +21,11 @@ bool SpokenWord::othersQuiet() const {
 Routine SpokenWord::speak() {
     co_await wait(delay);
     while (!othersQuiet()) co_await wait(kListen);
+    // A question already answered and gone is not asked any more.
+    if (!self().activeInHierarchy()) co_return;
     for (const SceneObject& o : unless)
         if (o.activeInHierarchy()) co_return;
-    voice.play();
+    Say();
 }
 
 namespace {
@@ -28,6 +33,7 @@ namespace {
 const ScriptRegistration registration([](ScriptRegistry& r) {
     r.add<SpokenWord>("SpokenWord", [](ScriptType<SpokenWord>& t) {
         t.field("voice", &SpokenWord::voice)
+            .field("clip", &SpokenWord::clip)
             .field("delay", &SpokenWord::delay)
             .field("quiet", &SpokenWord::quiet)
             .field("unless", &SpokenWord::unless)

@@ -7,11 +7,13 @@
 
 namespace pelita {
 
-/// Says a word or a task by itself once: `delay` seconds after its object first comes on, as
-/// soon as every sound player of the objects in `quiet` has finished (praise, feedback, the
+/// Says `clip` through `voice` by itself once: `delay` seconds after its object first comes on,
+/// as soon as every sound player of the objects in `quiet` has finished (praise, feedback, the
 /// instruction before it), so two voices never talk at once. When one of `unless` is showing by
-/// then (the board is already finished and says the word itself) it keeps still. A speaker button
-/// calls `Say` to hear it again at any time.
+/// then (the board is already finished and says the word itself), or its own object has gone off
+/// (the question was answered meanwhile), it keeps still. A speaker button
+/// calls `Say` to hear it again at any time. Several lines may share one voice: each one then
+/// cuts off the one before instead of talking over it.
 class SpokenWord : public Script {
 public:
     static constexpr double kListen = 0.05;  // how often it looks again while others speak
@@ -20,6 +22,7 @@ public:
     void Say();
 
     SoundPlayer voice;
+    SoundClip clip;
     float delay = 0;
     CheckedList<SceneObject> quiet;
     CheckedList<SceneObject> unless;
