@@ -269,8 +269,13 @@ TEST_F(InputTest, KeysBecomeTheGamesKeysOnceEach) {
 
 // What the loop asks before it sleeps: does anything move, and when is the next routine due.
 TEST(IdleTest, ABoardAtRestOnlyWaitsForItsRoutineAndABurstKeepsItDrawing) {
-    TracedBoard board("hewan1");  // Manager hides its opening object after 4 s
+    // The board says its task 0.4 s after it opens; Manager hides its opening object after 4 s.
+    TracedBoard board("hewan1");
     board.world.frame(0);
+    EXPECT_FALSE(board.world.moving());
+    ASSERT_TRUE(board.world.nextWakeTicks().has_value());
+    EXPECT_EQ(*board.world.nextWakeTicks(), secondsToTicks(0.4));
+    board.world.frame(secondsToTicks(0.4));
     EXPECT_FALSE(board.world.moving());
     ASSERT_TRUE(board.world.nextWakeTicks().has_value());
     EXPECT_EQ(*board.world.nextWakeTicks(), secondsToTicks(4.0));

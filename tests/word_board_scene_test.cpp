@@ -38,6 +38,8 @@ const WordScene kWordScenes[] = {
 };
 
 /// Drags the letters onto their slots in the order given, one every 20 frames from frame 10.
+/// Each drag ends a little beside the slot's centre, near enough to snap: a letter that starts
+/// on its slot is then still picked up and moved, not just tapped.
 std::string placingReplay(const std::vector<int>& letters) {
     std::ostringstream out;
     int frame = 10;
@@ -45,7 +47,8 @@ std::string placingReplay(const std::vector<int>& letters) {
         out << json{{"frame", frame},
                     {"type", "drag"},
                     {"from", "Board/huruf" + std::to_string(k)},
-                    {"to", "Board/huruf" + std::to_string(k) + "item"}}
+                    {"to", "Board/huruf" + std::to_string(k) + "item"},
+                    {"offset", {20, 0}}}
                    .dump()
             << '\n';
         frame += 20;

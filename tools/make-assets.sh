@@ -55,6 +55,7 @@ UI=(
     check:2705 cross:274c balloon:1f388 speaker:1f50a
     apple:1f34e play:25b6 retry:1f504 music:1f3b5 trophy:1f3c6 question:2753
     heart:2764 letters:1f524 numbers:1f522
+    hourglass:23f3 lock:1f512 speaker-off:1f507 speaker-low:1f509 hand-down:1f447
 )
 # Clue pictures that only the word boards show (their animals too, which no other game uses).
 THINGS=(
@@ -63,7 +64,7 @@ THINGS=(
     snake:1f40d goat:1f410
 )
 SHADOWS=(bear rabbit lizard)
-HANDMADE_UI=(card-back slot ring tile button panel)
+HANDMADE_UI=(card-back slot ring tile button panel round turn-device)
 BACKGROUNDS=(meadow sky sea room)
 
 # Twemoji only carries a 36-unit viewBox, which SDL_image would rasterise at 36x36 px when
@@ -141,15 +142,102 @@ fmt() { printf -- '-r %s -c 1 -b 16' "$RATE"; }
 
 to_ogg() { sox "$1" -C "${3:-5}" "$2"; }
 
-# Speech with the silence espeak leaves around it trimmed, so clips start the moment
-# they are triggered and can be chained.
-voice() {
-    local text="$1" out="$2" speed="$3" extra="${4:-}"
-    espeak-ng -v id -s "$speed" -p 60 -w "$S/raw.wav" "$text"
+# ---------------------------------------------------------------- voice
+# Every spoken clip, its text and how it is said, is one line of tools/voice.txt; docs/voice.md
+# is written from it for whoever records the clips. A recording in assets-src/voice/<clip>.wav
+# (or .ogg, .flac) replaces the synthetic voice of that clip.
+VOICE_TABLE=tools/voice.txt
+RECORDINGS=assets-src/voice
+
+# espeak-ng's Indonesian voice on its softer female variant, whose wide pitch range gives the
+# lines a tune; slow for words and tasks, a little quicker and brighter for praise.
+espeak_line() {
+    local text="$1" style="$2" out="$3" speed pitch range gap
+    case "$style" in
+        word) speed=100 pitch=55 range=high gap=2 ;;
+        task) speed=120 pitch=55 range=high gap=3 ;;
+        praise) speed=118 pitch=62 range=x-high gap=4 ;;
+        *) echo "unknown voice style '$style' in $VOICE_TABLE" >&2; exit 1 ;;
+    esac
+    espeak-ng -m -v id+f2 -s "$speed" -p "$pitch" -g "$gap" -w "$out" \
+        "<speak><prosody range=\"$range\">$text</prosody></speak>"
+}
+
+# The silence around a line trimmed, so clips start the moment they are triggered.
+trim_silence() {
     # shellcheck disable=SC2046
-    sox "$S/raw.wav" $(fmt) "$S/trim.wav" silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
-    # shellcheck disable=SC2086
-    sox "$S/trim.wav" "$out" fade q 0.005 -0 0.04 highpass 90 treble +3 $extra pad 0.02 0.06 norm -1
+    sox "$1" $(fmt) "$2" silence 1 0.01 0.3% reverse silence 1 0.01 0.3% reverse
+}
+
+recording_of() {
+    local f
+    for f in "$RECORDINGS/$1".wav "$RECORDINGS/$1".ogg "$RECORDINGS/$1".flac; do
+        [ -f "$f" ] && { echo "$f"; return; }
+    done
+    return 0
+}
+
+# One clip of the table into a WAV: a recording when there is one (only cleaned up and made as
+# loud as the rest), else the synthetic voice with a light warmth: a little body, softer
+# highs and a small room around it.
+voice() {
+    local clip="$1" style="$2" text="$3" out="$4" rec
+    rec=$(recording_of "$clip")
+    if [ -n "$rec" ]; then
+        trim_silence "$rec" "$S/trim.wav"
+        sox "$S/trim.wav" "$out" highpass 70 pad 0.02 0.08 norm -1
+        return
+    fi
+    espeak_line "$text" "$style" "$S/raw.wav"
+    trim_silence "$S/raw.wav" "$S/trim.wav"
+    sox "$S/trim.wav" "$S/soft.wav" fade q 0.005 -0 0.04 highpass 90 bass +2 180 treble -1.5 5000 pad 0.02 0.16
+    sox "$S/soft.wav" "$out" reverb 15 60 30 100 0 -8 norm -1
+}
+
+# The table: clip|style|text as shown|text as spoken (when it differs). Blank lines and lines
+# starting with # are notes.
+voice_lines() { grep -v -e '^#' -e '^[[:space:]]*$' "$VOICE_TABLE"; }
+
+make_speech() {
+    local clip style text spoken
+    while IFS='|' read -r clip style text spoken; do
+        voice "$clip" "$style" "${spoken:-$text}" "$S/v.wav"
+        case "$clip" in
+            # Answers that were not right begin with the soft "not quite" notes.
+            coba-lagi | ini-*) sox "$S/boop.wav" "$S/gap.wav" "$S/v.wav" "$S/fb.wav" && mv "$S/fb.wav" "$S/v.wav" ;;
+        esac
+        to_ogg "$S/v.wav" "$OUT/$clip.ogg"
+    done < <(voice_lines)
+}
+
+write_voice_doc() {
+    local clip style text spoken
+    {
+        echo "# The game's voice"
+        echo
+        echo "Every clip the game says, with its text. The clips are made by \`tools/make-assets.sh\` with"
+        echo "espeak-ng's Indonesian voice; a recording replaces a clip when it is saved as"
+        echo "\`assets-src/voice/<clip>.wav\` (or \`.ogg\`, \`.flac\`): one voice, a quiet room, the line said"
+        echo "warmly and clearly for a small child, a short silence before and after. Then run"
+        echo "\`tools/make-assets.sh\` again; it trims the silence, evens the loudness and writes"
+        echo "\`assets/sounds/<clip>.ogg\`. Clips marked *not quite* begin with two soft low notes, which"
+        echo "the script adds before the recording too."
+        echo
+        echo "This file is written by \`tools/make-assets.sh\` from \`tools/voice.txt\`; change that list."
+        echo
+        echo "| clip | text | how |"
+        echo "|---|---|---|"
+        while IFS='|' read -r clip style text spoken; do
+            local how
+            case "$style" in
+                word) how="slowly and clearly" ;;
+                task) how="calmly, as a friendly instruction" ;;
+                praise) how="pleased, with a rising tune" ;;
+            esac
+            case "$clip" in coba-lagi | ini-*) how="$how; *not quite*" ;; esac
+            echo "| \`$clip\` | $text | $how |"
+        done < <(voice_lines)
+    } >docs/voice.md
 }
 
 # A soft sine note: a short attack and a long even decay sound like a toy bell
@@ -171,29 +259,6 @@ silence_wav() {
     sox -n $(fmt) "$1" trim 0 "$2"
 }
 
-make_speech() {
-    local pair
-    # Praise is a little faster and brighter than the teaching words, to sound pleased.
-    for pair in "bagus:Bagus!" "hebat:Hebat!" "pintar:Pintar!" "benar:Benar!" "luar-biasa:Luar biasa!"; do
-        voice "${pair#*:}" "$S/v.wav" 140 "pitch 150"
-        to_ogg "$S/v.wav" "$OUT/${pair%%:*}.ogg"
-    done
-    local n=1 word
-    for word in satu dua tiga empat lima enam tujuh delapan sembilan sepuluh; do
-        voice "$word" "$S/v.wav" 120
-        to_ogg "$S/v.wav" "$OUT/angka-$n.ogg"
-        n=$((n + 1))
-    done
-    # espeak runs the "ai" of air into one sound; the word has two syllables, a-ir.
-    local -A spell=([air]=a-ir)
-    for word in ibu api ayam bola kuda sapi kelinci bunga gajah \
-                kucing ikan beruang komodo air ubi tas jam kue bus apel hati topi roti \
-                pita baju ular kambing; do
-        voice "${spell[$word]:-$word}" "$S/v.wav" 120
-        to_ogg "$S/v.wav" "$OUT/kata-$word.ogg"
-    done
-}
-
 # A falling pair of low sine notes: says "not quite" without startling a small child.
 soft_boop() {
     local out="$1"
@@ -204,12 +269,10 @@ soft_boop() {
     sox "$S/b1.wav" "$S/b2.wav" "$out" lowpass 1500 norm -10
 }
 
-make_feedback() {
+# The notes that lead into a "not quite" answer, and the breath after them.
+make_feedback_notes() {
     soft_boop "$S/boop.wav"
     silence_wav "$S/gap.wav" 0.12
-    voice "Coba lagi" "$S/v.wav" 130
-    sox "$S/boop.wav" "$S/gap.wav" "$S/v.wav" "$S/coba.wav"
-    to_ogg "$S/coba.wav" "$OUT/coba-lagi.ogg"
 }
 
 make_fanfare() {
@@ -300,8 +363,9 @@ make_sounds() {
     log "sounds"
     rm -rf "$OUT"
     mkdir -p "$OUT" "$S"
+    make_feedback_notes
     make_speech
-    make_feedback
+    write_voice_doc
     make_fanfare
     make_effects
     make_music

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/store.h"
+
 namespace pelita {
 
 namespace {
@@ -66,6 +68,9 @@ void Audio::onEvent(const WorldEvent& e) {
         case EventType::LoadDone:
         case EventType::VideoStarted:
             break;
+        case EventType::StoreWritten:
+            if (e.text == kMusicVolumeKey || e.text == kVoiceVolumeKey) break;
+            return;
         default:
             return;
     }
@@ -175,8 +180,9 @@ void Audio::playVideoSound(const WorldEvent& e) {
         Mix_FreeChunk(c);
         return;
     }
-    owners_[static_cast<std::size_t>(ch)] = {true, false, e.object, kVideoPlayer, decoder, c};
-    Mix_Volume(ch, MIX_MAX_VOLUME);
+    // The intro's sound is its tune: the parents' music volume is the one that holds for it.
+    owners_[static_cast<std::size_t>(ch)] = {true, false, e.object, kVideoPlayer, decoder, c, true, 1};
+    setVolume(ch);
     Mix_PlayChannel(ch, c, 0);
 }
 
@@ -197,7 +203,9 @@ void Audio::apply(const WorldEvent& e) {
             }
             // A play while the clip sounds starts it again from the beginning.
             Mix_HaltChannel(ch);
-            Mix_Volume(ch, mixVolume(p.volume));
+            owners_[static_cast<std::size_t>(ch)].music = p.loop;
+            owners_[static_cast<std::size_t>(ch)].volume = p.volume;
+            setVolume(ch);
             Mix_PlayChannel(ch, c, p.loop ? -1 : 0);
             break;
         }
@@ -208,9 +216,9 @@ void Audio::apply(const WorldEvent& e) {
             if (!c) return;
             const int ch = freeChannel();
             if (ch < 0) return;
-            owners_[static_cast<std::size_t>(ch)] = {true, true, e.object, e.player};
-            const float scale = e.volume;
-            Mix_Volume(ch, mixVolume(o->players[static_cast<std::size_t>(e.player)].volume * scale));
+            const float volume = o->players[static_cast<std::size_t>(e.player)].volume * e.volume;
+            owners_[static_cast<std::size_t>(ch)] = {true, true, e.object, e.player, nullptr, nullptr, false, volume};
+            setVolume(ch);
             Mix_PlayChannel(ch, c, 0);
             break;
         }
@@ -227,9 +235,25 @@ void Audio::apply(const WorldEvent& e) {
         case EventType::VideoStarted:
             playVideoSound(e);
             break;
+        case EventType::StoreWritten:
+            for (std::size_t c = 0; c < owners_.size(); ++c)
+                if (owners_[c].used) setVolume(static_cast<int>(c));
+            break;
         default:
             break;
     }
+}
+
+float Audio::storedVolume(bool music) const {
+    const PersistentStore& store = world_.store();
+    const char* key = music ? kMusicVolumeKey : kVoiceVolumeKey;
+    if (!store.hasKey(key)) return 1;
+    return static_cast<float>(std::clamp(store.getInt(key), 0, 100)) / 100.0f;
+}
+
+void Audio::setVolume(int channel) {
+    const Owner& o = owners_[static_cast<std::size_t>(channel)];
+    Mix_Volume(channel, mixVolume(o.volume * storedVolume(o.music)));
 }
 
 int Audio::channelOf(ObjectId object, int player) const {

@@ -27,6 +27,10 @@ namespace pelita {
 /// A video's sound starts on a channel of its own in the frame its first picture shows, from
 /// the samples its decoder made at the mixer's rate, and ends with its object like a clip.
 ///
+/// Two volumes from the store scale everything: "volume_music" the looping players (the music),
+/// "volume_voice" every other sound (speech, praise and effects), each from 0 (mute) to 100,
+/// 100 when the parents never set it. A change is heard at once, also on what plays already.
+///
 /// Without an audio device the game goes on in silence: the failure is logged once.
 class Audio : public WorldObserver {
 public:
@@ -34,6 +38,8 @@ public:
     /// The mixer always runs at this rate (SDL converts for the device), so the World can have
     /// a video's sound resampled to it before the device is even open.
     static constexpr int kRate = 44100;
+    static constexpr const char* kMusicVolumeKey = "volume_music";
+    static constexpr const char* kVoiceVolumeKey = "volume_voice";
 
     Audio(World& world, std::filesystem::path assets);
     ~Audio() override;
@@ -55,6 +61,8 @@ public:
     bool playing(ObjectId object, int player) const;
     /// Channels sounding now, one-shots included.
     int soundingChannels() const;
+    /// The stored volume for music or for everything else, 0 to 1.
+    float storedVolume(bool music) const;
 
 private:
     using Key = std::tuple<std::uint32_t, std::uint32_t, int>;  // slot, generation, player
@@ -66,6 +74,8 @@ private:
         // A video's sound: the chunk borrows the decoder's samples, so both are kept together.
         std::shared_ptr<video::VideoDecoder> video;
         Mix_Chunk* borrowed = nullptr;
+        bool music = false;
+        float volume = 1;  // before the stored volume
     };
     static constexpr int kVideoPlayer = -1;  // the player index a video's sound is owned under
     static Key keyOf(ObjectId object, int player) { return {object.slot, object.gen, player}; }
@@ -78,6 +88,7 @@ private:
     void silenceEnded();
     void playVideoSound(const WorldEvent& event);
     void collect(const ObjectData& o, std::vector<ObjectId>& out) const;
+    void setVolume(int channel);
 
     World& world_;
     std::filesystem::path assets_;

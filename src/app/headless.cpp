@@ -72,7 +72,8 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
 
     world.loadScene(options.scene);
     const FixedClock clock(options.fps);
-    for (std::uint64_t f = 0; f < options.frames; ++f) {
+    // A game that asks to be closed ends the run there, as the window would close.
+    for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) {
         replay.feed(world, f);
         world.frame(clock.step(f));
     }

@@ -9,7 +9,7 @@ namespace pelita {
 namespace fs = std::filesystem;
 
 const char* const kUsage =
-    "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH] [--frames N]\n"
+    "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH] [--fullscreen] [--frames N]\n"
     "       pelita --headless [--scene NAME] [--frames N] [--fps N] [--seed S] [--replay in.jsonl]\n"
     "                         [--trace out.jsonl] [--screenshot out.png] [--size WxH] [--strict]\n"
     "       pelita check [--assets DIR] [scene.json ...]\n";
@@ -44,6 +44,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.mode = Options::Mode::Help;
         } else if (a == "--headless") {
             o.mode = Options::Mode::Headless;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
         } else if (a == "--strict") {
             o.strict = true;
         } else if (a == "--scene") {

@@ -20,7 +20,8 @@ struct Options {
     std::string assets;   // empty: found next to the program
     std::string dataDir;  // empty: the player's data folder (the headless runtime keeps it in memory)
     int width = 1280, height = 720;
-    bool strict = false;  // headless: exit 1 when the log has error lines
+    bool fullscreen = false;  // the window fills the screen (F11 switches while playing)
+    bool strict = false;      // headless: exit 1 when the log has error lines
     std::vector<std::string> checkFiles;
 };
 

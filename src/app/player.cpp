@@ -83,6 +83,8 @@ bool Player::open() {
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The game is drawn for a wide screen: a phone keeps it sideways.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         err_ << "pelita: no window: " << SDL_GetError() << '\n';
         return false;
@@ -93,6 +95,7 @@ bool Player::open() {
 #ifdef __ANDROID__
     flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 #endif
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Pelita", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
     if (!window_) {
@@ -164,6 +167,9 @@ void Player::handle(const SDL_Event& e) {
         case SDL_APP_DIDENTERFOREGROUND:
             background_ = false;
             break;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) toggleFullscreen();
+            break;
         case SDL_RENDER_DEVICE_RESET:
             textures_->clear();  // the old textures are gone with the device
             draw_->invalidate();
@@ -214,8 +220,15 @@ void Player::handle(const SDL_Event& e) {
     if (!running_) world_->store().flush();
 }
 
+void Player::toggleFullscreen() {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        world_->log().error(std::string("cannot switch the screen mode: ") + SDL_GetError());
+}
+
 void Player::frame(Ticks dt) {
     world_->frame(dt);
+    if (world_->quitRequested()) running_ = false;
     // Its picture would be replaced straight away by the next scene's first frame. Only once
     // in a row, so a scene that asks for a scene as it starts is still seen.
     if (world_->loadPending() && !skippedLast_) {
@@ -249,7 +262,8 @@ int Player::run() {
     while (running_) {
         SDL_Event e;
         // A run of a fixed number of frames draws each one; the game itself sleeps when idle.
-        const bool busy = !suspended() && (firstFrame || setup_.maxFrames > 0 || world_->moving());
+        const bool busy =
+            !suspended() && (firstFrame || setup_.maxFrames > 0 || world_->moving() || draw_->animating());
         if (busy) {
             while (SDL_PollEvent(&e)) handle(e);
         } else {
@@ -280,7 +294,7 @@ int Player::run() {
         last = start;
         frame(firstFrame ? 0 : dt);
         firstFrame = false;
-        if (running_ && world_->moving() && !world_->loadPending()) {
+        if (running_ && (world_->moving() || draw_->animating()) && !world_->loadPending()) {
             const Uint64 spent = microsNow() - start;
             if (spent < kFrameMicros) SDL_Delay(static_cast<Uint32>((kFrameMicros - spent) / 1000));
         }

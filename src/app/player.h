@@ -75,6 +75,8 @@ private:
     void suspend();
     void wake();
     void present();
+    /// F11: the window fills the screen, or is a window again.
+    void toggleFullscreen();
 
     Options options_;
     Setup setup_;

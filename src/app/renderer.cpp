@@ -98,8 +98,9 @@ void Renderer::record(const World& world) {
     drawBackdrop(world.backdrop());
 
     const Ticks now = world.now();
-    stack_.assign(1, Frame{});
-    world.visit([&](const SceneObject& handle, int depth) {
+    feel_.begin(world);
+    bool liftedPass = false;  // the second pass draws the pieces that fingers hold, over the rest
+    const auto drawObject = [&](const SceneObject& handle, int depth) {
         const ObjectData* o = world.get(handle.id());
         if (!o) return;
         const std::size_t d = static_cast<std::size_t>(depth);
@@ -108,23 +109,29 @@ void Renderer::record(const World& world) {
         Frame& me = stack_[d + 1];
         me.active = up.active && o->active;
         if (!me.active) return;
-        me.px = up.px + o->local.x;
-        me.py = up.py + o->local.y;
+        me.lifted = up.lifted || feel_.lifted(handle.id());
+        const Vec2 at = feel_.place(handle.id(), {up.px + o->local.x, up.py + o->local.y});
+        me.px = at.x;
+        me.py = at.y;
         const Frame& parent = up;
-        const AnimationPose pose = o->animation ? samplePose(*o->animation, now) : AnimationPose{};
+        AnimationPose pose = o->animation ? samplePose(*o->animation, now) : AnimationPose{};
+        pose.scale *= feel_.scale(handle.id());
         // The object's own animation scales it and its children about its (moved) centre.
         const float cx = me.px + pose.x, cy = me.py + pose.y;
         me.k = parent.k * pose.scale;
         me.tx = parent.k * (cx - me.px * pose.scale) + parent.tx;
         me.ty = parent.k * (cy - me.py * pose.scale) + parent.ty;
         me.alpha = parent.alpha * pose.alpha;
-        if (me.alpha <= 0) return;
+        if (me.alpha <= 0 || me.lifted != liftedPass) return;
 
         const Vec2 centre = fit_.toOutput({parent.k * cx + parent.tx, parent.k * cy + parent.ty});
         const float k = me.k * fit_.scale;  // logical px to output px for this object
         if (o->image && o->size.x > 0 && o->size.y > 0) {
             const float bw = o->size.x * o->scale * k, bh = o->size.y * o->scale * k;
-            drawImage(*o->image, SDL_FRect{centre.x - bw / 2, centre.y - bh / 2, bw, bh}, me.k, me.alpha);
+            const SDL_FRect box{centre.x - bw / 2, centre.y - bh / 2, bw, bh};
+            if (feel_.lifted(handle.id()))
+                drawImage(TouchFeel::shadowOf(*o->image), TouchFeel::shadowBox(box, k), me.k, me.alpha);
+            drawImage(*o->image, box, me.k, me.alpha);
         }
         if (o->textureView)
             if (auto op = video_.draw(world, handle.id(), centre, o->size.x * o->scale * k, o->size.y * o->scale * k,
@@ -132,7 +139,16 @@ void Renderer::record(const World& world) {
                 ops_.push_back(*op);
         if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
         if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
-    });
+    };
+    stack_.assign(1, Frame{});
+    world.visit(drawObject);
+    if (feel_.anyLifted()) {
+        liftedPass = true;
+        stack_.assign(1, Frame{});
+        world.visit(drawObject);
+    }
+    if (const auto hint = turnHint(cache_, fit_))
+        copy(hint->texture, hint->box, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
 }
 
 void Renderer::copy(const Texture& t, SDL_FRect dst, std::array<std::uint8_t, 4> colour, SDL_BlendMode blend) {

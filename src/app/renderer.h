@@ -6,6 +6,8 @@
 
 #include "app/draw_op.h"
 #include "app/texture_cache.h"
+#include "app/touch_feel.h"
+#include "app/turn_hint.h"
 #include "app/video_view.h"
 #include "platform/engine/world.h"
 
@@ -59,6 +61,8 @@ public:
     const CanvasFit& fit() const { return fit_; }
     /// The drawing calls of the last frame, for tests and benchmarks.
     const std::vector<DrawOp>& lastFrame() const { return last_; }
+    /// True while the drawing moves by itself (a piece gliding back): keep drawing.
+    bool animating() const { return feel_.animating(); }
 
 private:
     struct Frame {
@@ -67,6 +71,7 @@ private:
         float alpha = 1;       // animation alpha, passed on to children
         float px = 0, py = 0;  // world position (logical) of the object
         bool active = true;
+        bool lifted = false;  // held by a finger, or a child of what is: drawn last
     };
 
     void record(const World& world);
@@ -87,6 +92,7 @@ private:
     std::uint64_t worldInstance_ = 0;
     std::string scene_;
     VideoView video_{sdl_};
+    TouchFeel feel_;
 };
 
 /// Draws `world` with the software renderer into a new RGBA picture of `width` x `height` and

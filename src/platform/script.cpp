@@ -15,6 +15,7 @@ PersistentStore& Script::store() const { return world_->store(); }
 Assets& Script::assets() const { return world_->assets(); }
 advert::Service& Script::advert() const { return world_->advert(); }
 void Script::loadScene(const std::string& name) const { world_->loadScene(name); }
+void Script::quitGame() const { world_->requestQuit(); }
 
 Vec3 Script::pointerPosition() const { return world_->input().pointerPosition(); }
 bool Script::keyDown(Key key) const { return world_->input().keyDown(key); }

@@ -65,6 +65,8 @@ protected:
     advert::Service& advert() const;
     /// Asks the World to load a scene between frames.
     void loadScene(const std::string& name) const;
+    /// Asks the platform to leave the game, as a phone's back key does on an app's first screen.
+    void quitGame() const;
 
     /// Where the pointer whose event is being handled is (or the last one), z = 0.
     Vec3 pointerPosition() const;

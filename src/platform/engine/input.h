@@ -37,6 +37,17 @@ public:
     bool busy() const { return !pointers_.empty(); }
     bool pending() const { return !queue_.empty(); }
 
+    /// What one pointer that is down holds: what its press hit, and whether it drags it.
+    struct Touch {
+        int pointer = 0;
+        SceneObject pressed;
+        bool dragging = false;
+    };
+    /// Every pointer down now, for the drawing (a held piece is lifted, a held button pressed).
+    std::vector<Touch> touches() const;
+    /// Where the mouse was last seen (it hovers); none before it moved over the game.
+    std::optional<Vec2> mouse() const { return mouse_; }
+
     float dragThreshold = 8;
 
 private:
@@ -61,6 +72,7 @@ private:
     std::vector<Pointer> pointers_;
     std::vector<Key> keysThisFrame_;
     Vec2 pointer_{};
+    std::optional<Vec2> mouse_;
     SceneObject hovered_;
 };
 

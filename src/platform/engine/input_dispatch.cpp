@@ -27,9 +27,17 @@ Input::Pointer* Input::find(int id) {
     return nullptr;
 }
 
+std::vector<Input::Touch> Input::touches() const {
+    std::vector<Touch> out;
+    for (const Pointer& p : pointers_) out.push_back({p.id, p.pressed, p.dragging});
+    return out;
+}
+
 bool Input::keyDown(Key key) const {
     return std::find(keysThisFrame_.begin(), keysThisFrame_.end(), key) != keysThisFrame_.end();
 }
+
+SceneObject World::touchableAt(Vec2 point) const { return hitTest(point, hittable); }
 
 SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
     // The topmost object wins: the last one drawn under the point.
@@ -51,6 +59,7 @@ void World::dispatchInput() {
     if (!queue.empty()) lastInputAt_ = now_;
     for (const Input::Queued& e : queue) {
         input_.pointer_ = e.pos;
+        if (e.type != Input::Type::KeyDown && e.id == Input::kMouse) input_.mouse_ = e.pos;
         switch (e.type) {
             case Input::Type::KeyDown:
                 input_.keysThisFrame_.push_back(e.key);

@@ -79,6 +79,13 @@ public:
     // Scenes (scene_load.cpp).
     /// Asks for `name` to replace the current scene at the start of the next frame.
     void loadScene(const std::string& name);
+    /// Asks the platform to leave the game (the back key on the first menu); the front end
+    /// reads the flag after the frame and closes.
+    void requestQuit() {
+        quitRequested_ = true;
+        log_.info("the game asks to be closed");
+    }
+    bool quitRequested() const { return quitRequested_; }
     const std::string& sceneName() const { return scene_; }
     /// The picture drawn behind the scene out to the screen's edges (none: a plain colour).
     const PictureInfo* backdrop() const { return backdrop_; }
@@ -114,6 +121,9 @@ public:
     /// not drawn, touched, found by tag or run until cloned. Found by path as "prefab:NAME".
     SceneObject createPrefab(const std::string& name);
     bool activeInHierarchy(ObjectId id) const { return table_.activeInHierarchy(id); }
+    /// The topmost shown object that takes touches at `point` (what a press there would hit),
+    /// or none: for the drawing's hover look.
+    SceneObject touchableAt(Vec2 point) const;
     /// Every live object in drawing order (parents before children, later siblings later).
     void visit(const std::function<void(const SceneObject&, int depth)>& fn) const;
 
@@ -246,6 +256,7 @@ private:
     std::string scene_;
     const PictureInfo* backdrop_ = nullptr;
     std::optional<std::string> pendingScene_;
+    bool quitRequested_ = false;
     SceneBuilder builder_;
     SceneObject selected_;
     std::vector<WorldObserver*> observers_;

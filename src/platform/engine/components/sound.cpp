@@ -1,5 +1,6 @@
 #include "platform/engine/components/sound.h"
 
+#include "platform/engine/clip_length.h"
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
 #include "platform/engine/world.h"
@@ -12,6 +13,11 @@ void playSound(World& world, ObjectId id, int index) {
     if (!p.clip) return;  // nothing to play, as with an empty player
     p.playing = true;
     p.playedAt = world.now();
+    // Known lengths end the playing on their own, so a script can tell when a clip is over.
+    const auto length = p.clip->exists ? oggVorbisLength(world.assets().resolve(p.clip->path)) : std::nullopt;
+    p.length = length.value_or(0);
+    if (p.clip->exists && !length)
+        world.log().debug("sound '" + p.clip->path + "' has no length to read; it counts as playing until stopped");
     if (world.observed()) world.emit({.type = EventType::Played, .object = id, .player = index, .clip = p.clip});
 }
 
