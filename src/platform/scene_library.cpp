@@ -127,9 +127,11 @@ struct Reader {
         return true;
     }
     void knownKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys) const {
-        for (const auto& [k, val] : v.items())
-            if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return k == key; }))
+        for (const auto& [k, val] : v.items()) {
+            const std::string& name = k;  // clang 14 cannot capture a structured binding
+            if (std::none_of(keys.begin(), keys.end(), [&](const char* key) { return name == key; }))
                 problem(at(where, k), "unknown key '" + k + "'");
+        }
     }
 };
 
@@ -548,8 +550,9 @@ private:
                                                                   {"drop", EventKind::Drop}};
         for (const auto& [key, value] : table.items()) {
             const std::string where = who + " events." + key;
+            const std::string& name = key;  // clang 14 cannot capture a structured binding
             const auto* kind =
-                std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return key == k.first; });
+                std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.first; });
             if (kind == std::end(kinds)) {
                 read_.problem(where, "unknown event '" + key + "' (click, hover, drag or drop)");
                 continue;
