@@ -89,7 +89,13 @@ before(async () => {
     headless: true,
     // Playwright turns the sandbox off by itself when it must (as root); elsewhere it stays on.
     chromiumSandbox: process.getuid() !== 0,
-    args: ["--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update", "--disable-sync"],
+    args: [
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
   });
   context = await browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   page = await context.newPage();
@@ -101,13 +107,22 @@ after(async () => {
   await browser?.close();
 });
 
+const soundState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+
 test("the splash leads to the main menu, and taps lead on to the first animal board", async () => {
   await open();
   await trace.loaded("splash");
   await trace.loaded("main");
+  // The sound device is open since the first frame. A phone keeps it silent until the first
+  // touch; headless Chromium lets it play at once whatever it is told, so the test puts it
+  // where a phone would have it, and the first touch must start it.
+  assert.equal(await soundState(), "running");
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  assert.equal(await soundState(), "suspended");
   let from = trace.lines.length;
   await fingers.tap(scenes.at("main", "Menu/belajar/keBermain"));
   await trace.shown("Menu/bermain", from);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 });
   from = trace.lines.length;
   await fingers.tap(scenes.at("main", "Menu/bermain/Hewan"));
   await trace.loaded("bermain", from);
