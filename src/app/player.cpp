@@ -22,15 +22,15 @@ Uint64 microsNow() {
     return SDL_GetPerformanceCounter() * 1'000'000 / frequency;
 }
 
+// SDL's preference folder: the app's own storage on Android, %APPDATA%\pelita on Windows, and
+// on Linux $XDG_DATA_HOME/pelita (no organisation folder), the same folder as before SDL chose it.
 std::filesystem::path dataFolder(const Options& options) {
     if (!options.dataDir.empty()) return options.dataDir;
-#ifdef __ANDROID__
-    if (char* pref = SDL_GetPrefPath("pelita", "pelita")) {
+    if (char* pref = SDL_GetPrefPath("", "pelita")) {
         std::filesystem::path p(pref);
         SDL_free(pref);
         return p;
     }
-#endif
     return PersistentStore::defaultFolder();
 }
 

@@ -1,0 +1,106 @@
+#include "web/web_loop.h"
+
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <algorithm>
+
+#include "web/page.h"
+
+namespace pelita::web {
+
+namespace {
+
+constexpr Ticks kLongestStep = kTicksPerSecond / 10;  // as on the desktop
+
+Uint64 microsNow() {
+    static const Uint64 frequency = SDL_GetPerformanceFrequency();
+    return SDL_GetPerformanceCounter() * 1'000'000 / frequency;
+}
+
+}  // namespace
+
+WebLoop::WebLoop(Player& player) : player_(player), allowance_(kLongestStep) {
+    SDL_AddEventWatch(&WebLoop::watch, this);
+}
+
+WebLoop::~WebLoop() {
+    SDL_DelEventWatch(&WebLoop::watch, this);
+    if (timer_) emscripten_clear_timeout(timer_);
+}
+
+void WebLoop::start() {
+    last_ = microsNow();
+    // 0 frames a second: the browser's own animation frames, in step with the screen.
+    emscripten_set_main_loop_arg(&WebLoop::stepThunk, this, 0, 0);
+}
+
+void WebLoop::stepThunk(void* self) { static_cast<WebLoop*>(self)->step(); }
+void WebLoop::wakeThunk(void* self) {
+    auto* loop = static_cast<WebLoop*>(self);
+    loop->timer_ = 0;
+    loop->wake();
+}
+
+int WebLoop::watch(void* self, SDL_Event*) {
+    // Every event SDL takes in wakes a sleeping loop; the next step reads it from the queue.
+    static_cast<WebLoop*>(self)->wake();
+    return 1;
+}
+
+void WebLoop::wake() {
+    if (!asleep_) return;
+    asleep_ = false;
+    if (timer_) {
+        emscripten_clear_timeout(timer_);
+        timer_ = 0;
+    }
+    emscripten_resume_main_loop();
+}
+
+void WebLoop::sleep(bool timed) {
+    asleep_ = true;
+    emscripten_pause_main_loop();
+    if (!timed) return;
+    const World& world = player_.world();
+    if (const auto due = world.nextWakeTicks()) {
+        const Ticks ms = std::clamp<Ticks>((*due - world.now() + 999) / 1000, 0, 60'000);
+        timer_ = emscripten_set_timeout(&WebLoop::wakeThunk, static_cast<double>(ms), this);
+        // The sleep was meant: game time catches up with it (routines count real seconds).
+        allowance_ = kLongestStep + ms * 1000;
+    }
+}
+
+void WebLoop::step() {
+    const bool before = player_.suspended();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) player_.handle(e);
+    if (!player_.running()) {
+        emscripten_cancel_main_loop();
+        player_.world().store().flush();
+        player_.world().log().flush();
+        syncStore();
+        return;
+    }
+    if (player_.suspended()) {
+        // The player has paused its sounds and saved the store; the browser's copy follows.
+        if (!before) syncStore();
+        wasSuspended_ = true;
+        sleep(false);
+        return;
+    }
+    const Uint64 start = microsNow();
+    Ticks dt = static_cast<Ticks>(start - last_);
+    if (wasSuspended_) dt = 0;  // time away does not count
+    wasSuspended_ = false;
+    dt = std::clamp<Ticks>(dt, 0, allowance_);
+    allowance_ = kLongestStep;
+    last_ = start;
+    player_.frame(firstFrame_ ? 0 : dt);
+    if (firstFrame_) firstFrame();
+    firstFrame_ = false;
+    // An event taken in during this turn (none is expected) would otherwise wait for the next.
+    if (!player_.world().moving() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) sleep(true);
+}
+
+}  // namespace pelita::web

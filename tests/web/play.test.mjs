@@ -1,0 +1,230 @@
+// The browser build played end to end in Debian's Chromium, headless, on a phone-sized
+// landscape screen with touch: from the splash into the first animal board, the three animals
+// dragged onto their shadows (two of them by two fingers at once) until the board finishes,
+// then the quiz answered; the score kept in the browser across a reload; and the game opened
+// again with the network off, from the service worker, and its cache replaced by a new version.
+//
+// Run by scripts/web-test.sh, which builds the page and serves a copy of it:
+//   PELITA_WEB_URL=http://127.0.0.1:8000/ PELITA_WEB_DIR=<served folder> node --test
+// PELITA_CHROMIUM names the browser (default: chromium on PATH); PELITA_WEB_OUT the folder for
+// the screenshots (default: build-web/test).
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { after, before, test } from "node:test";
+import { fileURLToPath } from "node:url";
+import { chromium } from "playwright-core";
+
+import { sceneReader } from "./scenes.mjs";
+import { Fingers, sleep } from "./touch.mjs";
+
+const here = dirname(fileURLToPath(import.meta.url));
+const repo = join(here, "..", "..");
+const url = process.env.PELITA_WEB_URL || "http://127.0.0.1:8000/";
+const served = process.env.PELITA_WEB_DIR;
+const out = process.env.PELITA_WEB_OUT || join(repo, "build-web", "test");
+const scenes = sceneReader(join(repo, "assets"));
+// A phone held sideways (CSS pixels), with a sharp screen.
+const viewport = { width: 915, height: 412 };
+
+function chromiumPath() {
+  if (process.env.PELITA_CHROMIUM) return process.env.PELITA_CHROMIUM;
+  try {
+    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
+  } catch {
+    throw new Error("no chromium on PATH (apt-get install chromium) and PELITA_CHROMIUM is not set");
+  }
+}
+
+let browser, context, page, fingers;
+const problems = []; // page errors and error lines of the game's log, all of them failures
+
+/// The trace of the page loaded now, read as it grows.
+const trace = {
+  lines: [],
+  reset() {
+    this.lines = [];
+  },
+  async pull() {
+    const fresh = await page.evaluate((n) => (window.Module && Module.pelitaTrace ? Module.pelitaTrace.slice(n) : []), this.lines.length);
+    for (const text of fresh) {
+      const line = JSON.parse(text);
+      if (line.event === "log" && line.level === "error") problems.push(`game log: ${line.line}`);
+      this.lines.push(line);
+    }
+  },
+  /// The first line from `from` on that matches; waits for it.
+  async waitFor(what, match, from = 0, timeout = 20000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      await this.pull();
+      const found = this.lines.slice(from).find(match);
+      if (found) return found;
+      if (Date.now() > end) throw new Error(`no trace line for: ${what} (last lines: ${JSON.stringify(this.lines.slice(-5))})`);
+      await sleep(50);
+    }
+  },
+  loaded(scene, from) {
+    return this.waitFor(`scene ${scene} loaded`, (l) => l.event === "load_done" && l.scene === scene, from);
+  },
+  shown(object, from) {
+    return this.waitFor(`${object} shown`, (l) => l.event === "shown" && l.object === object, from);
+  },
+};
+
+async function open(options = {}) {
+  trace.reset();
+  const response = await (options.reload ? page.reload() : page.goto(`${url}?trace=page`));
+  await page.waitForFunction(() => window.Module && Module.pelitaFirstFrameMs > 0, null, { timeout: 20000 });
+  return response;
+}
+
+const storeInt = (key) => page.evaluate((k) => Module.ccall("pelita_web_store_int", "number", ["string"], [k]), key);
+
+before(async () => {
+  mkdirSync(out, { recursive: true });
+  browser = await chromium.launch({
+    executablePath: chromiumPath(),
+    headless: true,
+    // Playwright turns the sandbox off by itself when it must (as root); elsewhere it stays on.
+    chromiumSandbox: process.getuid() !== 0,
+    args: [
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+    ],
+  });
+  context = await browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  page = await context.newPage();
+  page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
+  fingers = new Fingers(await context.newCDPSession(page), viewport);
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const soundState = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"));
+
+test("the splash leads to the main menu, and taps lead on to the first animal board", async () => {
+  await open();
+  await trace.loaded("splash");
+  await trace.loaded("main");
+  // The sound device is open since the first frame. A phone keeps it silent until the first
+  // touch; headless Chromium lets it play at once whatever it is told, so the test puts it
+  // where a phone would have it, and the first touch must start it.
+  assert.equal(await soundState(), "running");
+  await page.evaluate(() => Module.SDL2.audioContext.suspend());
+  assert.equal(await soundState(), "suspended");
+  let from = trace.lines.length;
+  await fingers.tap(scenes.at("main", "Menu/belajar/keBermain"));
+  await trace.shown("Menu/bermain", from);
+  await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", null, { timeout: 5000 });
+  from = trace.lines.length;
+  await fingers.tap(scenes.at("main", "Menu/bermain/Hewan"));
+  await trace.loaded("bermain", from);
+  from = trace.lines.length;
+  await fingers.tap(scenes.at("bermain", "Pilih/game1/Main"));
+  await trace.loaded("hewan1", from);
+});
+
+test("the animals go onto their shadows by touch, two fingers at once, and the board finishes", async () => {
+  const p = scenes.params("hewan1", "animal-board");
+  const point = ([x, y]) => ({ x, y });
+  const from = trace.lines.length;
+  await fingers.drag([{ from: point(p.bearAt), to: point(p.bearSlot) }]);
+  await trace.shown("Board/partikel1", from);
+  const both = trace.lines.length;
+  await fingers.drag([
+    { from: point(p.rabbitAt), to: point(p.rabbitSlot) },
+    { from: point(p.komodoAt), to: point(p.komodoSlot) },
+  ]);
+  const rabbit = await trace.shown("Board/partikel2", both);
+  const komodo = await trace.shown("Board/partikel3", both);
+  // Both fingers were lifted together: both animals land in the same frame.
+  assert.equal(rabbit.frame, komodo.frame, "the two fingers' animals landed in different frames");
+  const finished = await trace.shown("Board/feed_benar", from);
+  const fanfare = await trace.waitFor("the fanfare", (l) => l.event === "played" && l.object === "Board/endSound" && l.clip === "fanfare", from);
+  assert.equal(fanfare.frame, finished.frame);
+  await sleep(500); // the praise and the sparkles on screen
+  const shot = await page.screenshot({ path: join(out, "board-finished.png") });
+  // A blank or one-colour page packs into a few kilobytes; the finished board does not.
+  assert.ok(shot.length > 50_000, `the screenshot is suspiciously small (${shot.length} bytes)`);
+});
+
+test("the quiz answered right five times keeps 50 in the store", async () => {
+  let from = trace.lines.length;
+  await fingers.tap(scenes.inTemplate("animal-board", "Kembali"));
+  await trace.loaded("bermain", from);
+  from = trace.lines.length;
+  await fingers.tap(scenes.at("bermain", "Tombol/hal8"));
+  await trace.shown("Pilih/game8", from);
+  from = trace.lines.length;
+  await fingers.tap(scenes.at("bermain", "Pilih/game8/Kuis"));
+  await trace.loaded("kuis", from);
+  const questions = scenes.uses("kuis", "quiz-question");
+  assert.ok(questions.length > 0);
+  for (const [i, q] of questions.entries()) {
+    const right = [1, 2, 3].find((n) => q.params[`right${n}`] === true);
+    from = trace.lines.length;
+    await fingers.tap(scenes.inTemplate("quiz-question", `\${name}/pilihan${right}`));
+    await trace.waitFor(`answer ${i + 1} counted`, (l) => l.event === "store_written" && l.key === "skor" && l.value === 10 * (i + 1), from);
+    const next = questions[i + 1];
+    if (next) await trace.shown(`Kuis/${next.params.name}`, from);
+  }
+  await trace.shown("Kuis/selesai");
+  const full = 10 * questions.length;
+  await trace.waitFor(`the score shows ${full}`, (l) => l.event === "text" && l.object === "Skor/nilai" && l.text === String(full));
+  assert.equal(await storeInt("skor"), full);
+  // Every write goes on to IndexedDB; the last one must have landed before the page goes.
+  await page.waitForFunction(() => Module.pelitaStore && !Module.pelitaStore.busy && Module.pelitaStore.synced > 0);
+  await page.screenshot({ path: join(out, "quiz-finished.png") });
+});
+
+test("the stored score survives a reload", async () => {
+  await open({ reload: true });
+  await trace.loaded("splash");
+  assert.equal(await storeInt("skor"), 10 * scenes.uses("kuis", "quiz-question").length);
+});
+
+test("with the network off the page comes from the service worker and plays", async () => {
+  // The worker that installed on the first visit controls the page from the reload on.
+  await page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller);
+  await context.setOffline(true);
+  try {
+    const response = await open({ reload: true });
+    assert.ok(response.fromServiceWorker(), "the page did not come from the service worker");
+    await trace.loaded("splash");
+    await trace.loaded("main");
+    assert.equal(await storeInt("skor"), 10 * scenes.uses("kuis", "quiz-question").length);
+    await page.screenshot({ path: join(out, "offline-main.png") });
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+test("a new version replaces the cache", async () => {
+  assert.ok(served, "PELITA_WEB_DIR must name the folder being served (a copy: this test changes it)");
+  const cacheNames = () => page.evaluate(() => caches.keys());
+  const version = readFileSync(join(served, "version.txt"), "utf8").trim();
+  assert.deepEqual(await cacheNames(), [`pelita-${version}`]);
+  // A rebuilt page: another version in the worker, as the build would write it.
+  const worker = join(served, "sw.js");
+  const next = `${version}-next`;
+  writeFileSync(worker, readFileSync(worker, "utf8").replace(`"pelita-${version}"`, `"pelita-${next}"`));
+  await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).update());
+  const end = Date.now() + 20000;
+  while (JSON.stringify(await cacheNames()) !== JSON.stringify([`pelita-${next}`])) {
+    if (Date.now() > end) assert.fail(`caches after the update: ${JSON.stringify(await cacheNames())}`);
+    await sleep(100);
+  }
+  await open({ reload: true });
+  await trace.loaded("splash");
+});
+
+test("nothing went wrong on the way", () => {
+  assert.deepEqual(problems, []);
+});
