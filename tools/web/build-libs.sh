@@ -169,6 +169,7 @@ together() {
 
 # SDL2 with what the game uses: video, sound, events, timers, files and its preference folder.
 # No joysticks, haptics, sensors, power, locale or URL opening: less to configure and compile.
+# (Its checks must link: compiled only, a check for a library such as iconv says yes wrongly.)
 cmake_lib libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_DISKAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF &
