@@ -70,6 +70,7 @@ void start(World& world, ObjectId id, VideoData& v) {
 void finish(World& world, ObjectId id, VideoData& v) {
     v.playing = false;
     v.ended = true;
+    v.endedAt = world.now();
     emit(world, id, EventType::VideoEnded, v);
 }
 
@@ -95,9 +96,13 @@ void advance(World& world, ObjectId id, ObjectData& d) {
     if (v.playing) show(world, id, v);
 }
 
-bool moving(const ObjectData& d, Ticks) {
+bool moving(const ObjectData& d, Ticks now) {
     // Playing, or about to: frames must keep coming so the next picture and the end are seen.
-    return d.video && !d.video->ended && (d.video->playing || (d.video->wantsPlay && !d.video->failed));
+    // Scripts run before the players, so the end is only theirs to see in the frame after the
+    // one it came in: until that frame has run, the player must not fall asleep.
+    if (!d.video || !d.video->wantsPlay) return false;
+    if (d.video->ended) return d.video->endedAt == now;
+    return d.video->playing || !d.video->failed;
 }
 
 void cloned(ObjectData& d) {
