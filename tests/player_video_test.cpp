@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "app/player.h"
@@ -62,8 +63,9 @@ protected:
         std::ofstream(assets / "scenes" / "akhir.json") << R"({"objects": [{"name": "Akhir"}]})";
     }
 
-    /// Runs the player's loop from the video's scene until the next scene is up, or 10 s.
-    std::vector<Turn> play() {
+    /// Runs the player's loop from the video's scene until the next scene is up, or 10 s;
+    /// `meanwhile` sees each turn as it is taken.
+    std::vector<Turn> play(const std::function<void(const Turn&)>& meanwhile = {}) {
         Options o;
         o.scene = "layar";
         o.sceneGiven = true;
@@ -80,6 +82,7 @@ protected:
                                     SDL_PushEvent(&e);
                                 }
                                 turns.push_back(t);
+                                if (meanwhile) meanwhile(t);
                             }};
         Player player(o, std::move(setup), err);
         EXPECT_TRUE(player.open()) << err.str();
@@ -116,6 +119,28 @@ TEST_F(PlayerVideoTest, KeepsDrawingWhileTheVideoPlaysShowsEachNewPictureAndMove
     // Live timing may skip a picture that is late; at a sixtieth of a second a turn, few are.
     EXPECT_GE(order.size(), static_cast<std::size_t>(kPictures - 3));
     EXPECT_EQ(order.back(), kPictures - 1) << "it plays to its last picture";
+}
+
+TEST_F(PlayerVideoTest, ATapLeavesTheVideoAtOnce) {
+    std::size_t tappedAt = 0, turn = 0;
+    const std::vector<Turn> turns = play([&](const Turn& t) {
+        ++turn;
+        if (tappedAt || t.picture < 2) return;
+        tappedAt = turn;
+        for (Uint32 type : {SDL_FINGERDOWN, SDL_FINGERUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.tfinger.fingerId = 1;
+            e.tfinger.x = e.tfinger.y = 0.5f;
+            SDL_PushEvent(&e);
+        }
+    });
+    ASSERT_NE(tappedAt, 0u) << err.str();
+    EXPECT_FALSE(timedOut);
+    ASSERT_EQ(turns.back().scene, "akhir");
+    // The turn after the tap asks for the next scene, the one after that shows it.
+    EXPECT_LE(turns.size(), tappedAt + 2);
+    EXPECT_LT(turns[tappedAt].picture, kPictures - 1) << "not played to its end first";
 }
 
 }  // namespace
