@@ -652,8 +652,9 @@ int main(int argc, char** argv) {
         double cpu0 = 0, cpu1 = 0;
     };
     std::vector<Watched> idle;
-    idle.push_back({"splash", launch(game("splash", {}, data))});
-    idle.push_back({"animal board", launch(game("hewan2", {}, data))});
+    // A data folder each: programs running side by side would write one store at once.
+    idle.push_back({"splash", launch(game("splash", {}, work / "idle-splash"))});
+    idle.push_back({"animal board", launch(game("hewan2", {}, work / "idle-board"))});
     idle.push_back({"finished word board", launch(childOf("finished", {}))});
     idle.push_back({"bare splash", launch(yardstick({splashFrame}, {}))});
     idle.push_back({"bare animal board", launch(yardstick({boardFrame}, {}))});

@@ -4,43 +4,43 @@
 
 namespace pelita::web {
 
-PageAdvertSdk::~PageAdvertSdk() {
+PageAdvertService::~PageAdvertService() {
     if (timer_) emscripten_clear_timeout(timer_);
 }
 
-void PageAdvertSdk::initialize(const std::string&) {}
+void PageAdvertService::initialise(const std::string&) {}
 
-void PageAdvertSdk::initialize(InitCallback done) {
-    if (!done) return;
-    initialised_.push_back(std::move(done));
+void PageAdvertService::initialise(ReadyCallback whenReady) {
+    if (!whenReady) return;
+    initialised_.push_back(std::move(whenReady));
     schedule();
 }
 
-std::shared_ptr<advert::BannerView> PageAdvertSdk::createBanner(const std::string& adUnitId, advert::BannerSize size,
-                                                                advert::BannerPosition position) {
-    banners_.push_back(std::make_shared<advert::BannerView>(adUnitId, size, position));
+std::shared_ptr<advert::Banner> PageAdvertService::createBanner(const std::string& unitId, advert::BannerSize size,
+                                                                advert::Placement placement) {
+    banners_.push_back(std::make_shared<advert::Banner>(unitId, size, placement));
     return banners_.back();
 }
 
-void PageAdvertSdk::loadAd(const std::shared_ptr<advert::BannerView>& banner, const advert::AdvertRequest&) {
+void PageAdvertService::load(const std::shared_ptr<advert::Banner>& banner, const advert::Request&) {
     failing_.push_back(banner);
     schedule();
 }
 
-void PageAdvertSdk::schedule() {
-    if (!timer_) timer_ = emscripten_set_timeout(&PageAdvertSdk::answer, 0, this);
+void PageAdvertService::schedule() {
+    if (!timer_) timer_ = emscripten_set_timeout(&PageAdvertService::answer, 0, this);
 }
 
-void PageAdvertSdk::answer(void* self) {
-    auto& sdk = *static_cast<PageAdvertSdk*>(self);
-    sdk.timer_ = 0;
+void PageAdvertService::answer(void* self) {
+    auto& service = *static_cast<PageAdvertService*>(self);
+    service.timer_ = 0;
     // Taken out first: a handler may ask for another banner, which waits for the next turn.
-    const auto initialised = std::move(sdk.initialised_);
-    const auto failing = std::move(sdk.failing_);
-    sdk.initialised_.clear();
-    sdk.failing_.clear();
-    for (const auto& done : initialised) done(advert::InitializationStatus{false});
-    for (const auto& banner : failing) banner->reportFailedToLoad(advert::DesktopAdvertSdk::kNoNetwork);
+    const auto initialised = std::move(service.initialised_);
+    const auto failing = std::move(service.failing_);
+    service.initialised_.clear();
+    service.failing_.clear();
+    for (const auto& whenReady : initialised) whenReady(advert::ServiceReady{false});
+    for (const auto& banner : failing) banner->reportFailed(advert::DesktopService::kNoNetwork);
 }
 
 }  // namespace pelita::web

@@ -12,26 +12,26 @@ namespace pelita::web {
 /// reports from threads of its own; the browser build has no threads, so the report comes
 /// from the browser's event loop right after the frame that asked, the way a network's answer
 /// would arrive.
-class PageAdvertSdk : public advert::AdvertSdk {
+class PageAdvertService : public advert::Service {
 public:
-    PageAdvertSdk() = default;
-    ~PageAdvertSdk() override;
-    PageAdvertSdk(const PageAdvertSdk&) = delete;
-    PageAdvertSdk& operator=(const PageAdvertSdk&) = delete;
+    PageAdvertService() = default;
+    ~PageAdvertService() override;
+    PageAdvertService(const PageAdvertService&) = delete;
+    PageAdvertService& operator=(const PageAdvertService&) = delete;
 
-    void initialize(const std::string& appId) override;
-    void initialize(InitCallback done) override;
-    std::shared_ptr<advert::BannerView> createBanner(const std::string& adUnitId, advert::BannerSize size,
-                                                     advert::BannerPosition position) override;
-    void loadAd(const std::shared_ptr<advert::BannerView>& banner, const advert::AdvertRequest& request) override;
+    void initialise(const std::string& appId) override;
+    void initialise(ReadyCallback whenReady) override;
+    std::shared_ptr<advert::Banner> createBanner(const std::string& unitId, advert::BannerSize size,
+                                                 advert::Placement placement) override;
+    void load(const std::shared_ptr<advert::Banner>& banner, const advert::Request& request) override;
 
 private:
     static void answer(void* self);
     void schedule();
 
-    std::vector<InitCallback> initialised_;
-    std::vector<std::shared_ptr<advert::BannerView>> failing_;
-    std::vector<std::shared_ptr<advert::BannerView>> banners_;  // the network keeps what it made
+    std::vector<ReadyCallback> initialised_;
+    std::vector<std::shared_ptr<advert::Banner>> failing_;
+    std::vector<std::shared_ptr<advert::Banner>> banners_;  // the network keeps what it made
     long timer_ = 0;
 };
 

@@ -61,7 +61,7 @@ void begin(bool storeRead) {
     }
     World& world = g.player->world();
     if (!storeRead) world.log().error("store: the browser's storage could not be read; scores are not kept");
-    world.setAdvert(std::make_unique<PageAdvertSdk>());
+    world.setAdvert(std::make_unique<PageAdvertService>());
     g.storeSync = std::make_unique<StoreSync>(world);
     if (!g.options.trace.empty()) g.trace = std::make_unique<PageTrace>(world);
     g.loop = std::make_unique<WebLoop>(*g.player);
