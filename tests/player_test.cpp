@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -412,13 +413,21 @@ TEST_F(AudioTest, WithoutADeviceTheGameGoesOnSilently) {
 
 class PlayerTest : public SdlTest {
 protected:
+    // A folder of its own: ctest runs the player's tests side by side, and two stores in one
+    // folder would rename each other's temporary files away.
+    PlayerTest() : data_(fs::path(::testing::TempDir()) / ("pelita-player-data-" + std::to_string(getpid()))) {}
+    ~PlayerTest() override {
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+    }
     Options options() const {
         Options o;
         o.scene = "hewan2";
         o.sceneGiven = true;
-        o.dataDir = (fs::path(::testing::TempDir()) / "pelita-player-data").string();
+        o.dataDir = data_.string();
         return o;
     }
+    fs::path data_;
     static SDL_Event windowEvent(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
