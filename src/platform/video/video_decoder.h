@@ -15,7 +15,7 @@
 
 namespace pelita::video {
 
-class FrameStream;
+class PictureSource;
 
 /// How a decoder keeps pace with the game.
 enum class Timing {
@@ -107,7 +107,9 @@ public:
 
 private:
     void run();
-    void decodeRest(FrameStream& frames);
+    void decodeRest(PictureSource& frames);
+    std::string named(const std::string& what) const;  // "video '<file>': <what>"
+    void failWith(const std::string& error, std::int64_t endOfPictures);
     void becomeReady(SoundTrack sound, std::int64_t duration);
     void report(const std::string& message, std::int64_t endOfPictures);
 
