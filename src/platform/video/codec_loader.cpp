@@ -1,12 +1,12 @@
 #include "platform/video/codec_loader.h"
 
 #include <atomic>
-#include <filesystem>
 
 #ifdef PELITA_VIDEO_MODULE
 #include <dlfcn.h>
 
 #include <cstring>
+#include <filesystem>
 #endif
 
 namespace pelita::video {
