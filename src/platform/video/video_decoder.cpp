@@ -20,6 +20,8 @@ constexpr int kHighestRate = 192000;
 // its end within a frame or an audio packet.
 constexpr std::int64_t kCutShortBy = 200'000;
 
+std::string noDecoder(const std::string& why) { return "no video decoder in this build (" + why + ")"; }
+
 std::string seconds(std::int64_t micros) {
     char text[32];
     std::snprintf(text, sizeof text, "%.2f s", static_cast<double>(micros) / 1e6);
@@ -43,6 +45,14 @@ void VideoDecoder::prepare() {
         report(named("cannot play sound at " + std::to_string(options_.soundRate) + " Hz"), 0);
         return;
     }
+    if (!codecsMayLoad()) {
+        // Known already (a build without the module, or one that failed to load): no worker
+        // is started for nothing, which also keeps a build without threads from needing one.
+        std::string why;
+        loadCodecs(why);
+        report(named(noDecoder(why)), 0);
+        return;
+    }
     state_.store(VideoState::Preparing, std::memory_order_release);
     worker_ = std::thread([this] { run(); });
 }
@@ -51,7 +61,7 @@ void VideoDecoder::run() {
     std::string why;
     const Codecs* codecs = loadCodecs(why);
     if (!codecs) {
-        report(named("no video decoder in this build (" + why + ")"), 0);
+        report(named(noDecoder(why)), 0);
         return;
     }
     std::string error;
