@@ -49,7 +49,8 @@ struct VideoOptions {
 /// Every member is called from one thread (the game's); the worker only talks to it through
 /// the decoder's own locks. Nothing here throws for a bad file and nothing blocks for long
 /// except the waiting calls, which Exact timing uses: a missing or broken file ends in
-/// VideoState::Failed with one message naming the file and what is wrong.
+/// VideoState::Failed with one message naming the file and what is wrong, and so does a run
+/// without the video module (FFmpeg's side, which the first worker loads: codec_loader.h).
 class VideoDecoder {
 public:
     /// A decoder for `file`, a path already resolved by the caller (Assets::resolve). Nothing
