@@ -1,7 +1,8 @@
 // Figures for the windowed player, each beside a bare SDL2 program (bare_sdl) that opens the
 // same window and draws the same pictures and text with SDL alone, in the same run:
 //   - cold start: from launching the program to its first presented frame and a clean exit
-//     (--frames 1), with the rasters kept on disk by an earlier start and on a first start;
+//     (--frames 1), with the rasters kept on disk and the intro seen by an earlier start, and
+//     on a first start (which also gets the intro ready);
 //   - peak memory of that run, and the memory after one and after ten laps of ten scenes;
 //   - a finished word board left for a minute: memory at 5 s and at 65 s;
 //   - textures made per steady frame, over every shipped scene;
@@ -584,6 +585,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cold starts...\n");
     constexpr int kRuns = 9;
     std::vector<double> gameStart, firstStart, bareStart, gamePeak, barePeak;
+    // A later start: the intro was seen by an earlier one, so the splash prepares no video (one
+    // frame never reaches the intro, which is what marks it seen). The first starts prepare it.
+    fs::create_directories(data);
+    std::ofstream(data / "store.json") << "{\"intro_seen\": 1}\n";
     runToEnd(game("splash", {"--frames", "1"}, data));  // pays for the disk cache, and keeps the rasters
     runToEnd(yardstick({splashFrame}, {"--frames", "1"}));
     for (int i = 0; i < kRuns; ++i) {

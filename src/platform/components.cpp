@@ -9,6 +9,7 @@
 #include "platform/engine/world.h"
 #include "platform/errors.h"
 #include "platform/script.h"
+#include "platform/video/codec_loader.h"
 
 namespace pelita {
 
@@ -179,7 +180,7 @@ bool VideoPlayback::hasEnded() const { return videoEnded(need(dataOf(object_).vi
 
 bool VideoPlayback::canPlay() const {
     const VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
-    return !v.failed && resolveAsset(worldOf(object_)->assets().root(), v.video);
+    return !v.failed && video::codecsMayLoad() && resolveAsset(worldOf(object_)->assets().root(), v.video);
 }
 
 int VideoPlayback::prepareRequests() const {

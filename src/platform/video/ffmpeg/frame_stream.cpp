@@ -1,4 +1,4 @@
-#include "platform/video/frame_stream.h"
+#include "platform/video/ffmpeg/frame_stream.h"
 
 #include <algorithm>
 

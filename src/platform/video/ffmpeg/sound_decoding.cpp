@@ -1,4 +1,4 @@
-#include "platform/video/sound_track.h"
+#include "platform/video/ffmpeg/sound_decoding.h"
 
 #include <memory>
 
@@ -7,7 +7,7 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include "platform/video/media_stream.h"
+#include "platform/video/ffmpeg/media_stream.h"
 
 namespace pelita::video {
 

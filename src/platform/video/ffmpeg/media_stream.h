@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal to the video library: includes FFmpeg's headers, which the rest of the game never
+// Internal to the video module: includes FFmpeg's headers, which the rest of the game never
 // needs to see.
 
 #include <atomic>

@@ -1,12 +1,12 @@
 #pragma once
 
-// Internal to the video library.
+// Internal to the video module.
 
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
 
-#include "platform/video/media_stream.h"
+#include "platform/video/ffmpeg/media_stream.h"
 #include "platform/video/picture.h"
 
 struct SwsContext;

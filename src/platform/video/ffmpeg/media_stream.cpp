@@ -1,4 +1,4 @@
-#include "platform/video/media_stream.h"
+#include "platform/video/ffmpeg/media_stream.h"
 
 #include <mutex>
 
@@ -7,7 +7,7 @@ extern "C" {
 #include <libavutil/log.h>
 }
 
-#include "platform/video/video_error.h"
+#include "platform/video/ffmpeg/video_error.h"
 
 namespace pelita::video {
 
