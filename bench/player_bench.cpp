@@ -123,17 +123,42 @@ Child launch(const std::vector<std::string>& args) {
     return c;
 }
 
+long statusKb(const std::string& pid, const std::string& field) {
+    std::ifstream in(fs::path("/proc") / pid / "status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return 0;
+}
+
 Exit reap(Child& c) {
+    // The kernel's ru_maxrss of a spawned child starts from its parent's memory at the exec (the
+    // two share it until then), so it says this benchmark's size, not the child's. The child's
+    // own high-water mark (VmHWM) starts afresh with its program: watch it until the child ends.
+    std::atomic<bool> ended{false};
+    std::atomic<long> peak{0};
+    std::thread watch([&] {
+        const std::string pid = std::to_string(c.pid);
+        while (!ended.load()) {
+            peak = std::max(peak.load(), statusKb(pid, "VmHWM"));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
     std::string text;
     char buf[4096];
     for (ssize_t n; (n = read(c.out, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
     close(c.out);
+    // Waited for without reaping it, so the watcher's looks never fall on another process that
+    // took its number.
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT);
+    ended = true;
+    watch.join();
     int status = 0;
     rusage use{};
     wait4(c.pid, &status, 0, &use);
     Exit e;
     e.seconds = std::chrono::duration<double>(Clock::now() - c.started).count();
-    e.peakKb = use.ru_maxrss;
+    e.peakKb = peak.load() > 0 ? peak.load() : use.ru_maxrss;
     e.cpuSeconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
                    static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "warning: %s ended badly\n", "child");
@@ -163,13 +188,6 @@ double threadsCpu(pid_t pid) {
         if (in >> ns) total += ns / 1e9;
     }
     return total;
-}
-
-long statusKb(const std::string& pid, const std::string& field) {
-    std::ifstream in(fs::path("/proc") / pid / "status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
