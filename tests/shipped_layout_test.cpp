@@ -16,6 +16,8 @@ namespace pelita {
 namespace {
 
 constexpr float kSmallest = 96;
+constexpr float kLineRoom = 8;
+constexpr float kRim = 4;
 
 struct Box {
     float left, top, right, bottom;
@@ -116,6 +118,50 @@ TEST_P(ShippedLayout, EveryTextIsInsideTheCanvas) {
     if (withText > 0) {  // the intro has none
         EXPECT_GT(texts, 0) << "no text could be measured";
     }
+}
+
+TEST_P(ShippedLayout, NoTextRunsIntoAPictureOrButtonBesideIt) {
+    // A label and the pictures it stands with (a finished word between its star and the next
+    // button, a menu label under its picture) share a parent; a long word must not run into them.
+    World& world = scene->world;
+    TextMeasure measure;
+    world.visit([&](const SceneObject& o, int) {
+        const ObjectData& d = *world.get(o.id());
+        if (!d.text || !o.parent().alive()) return;
+        const auto text = measure.box(d, world.worldPosition(o.id()));
+        if (!text) return;
+        for (const SceneObject& other : o.parent().children()) {
+            const ObjectData& s = *world.get(other.id());
+            if (other.id() == o.id() || (!s.image && !s.button) || s.size.x <= 0) continue;
+            const Box b = boxOf(world, other.id());
+            // A picture that holds the whole text is what the text is written on.
+            if (b.left <= text->left && b.top <= text->top && b.right >= text->right && b.bottom >= text->bottom)
+                continue;
+            // A text's box is its line, with room above the letters and below them: a few
+            // pixels of it over a picture is not yet a letter on the picture.
+            const float across = std::min(text->right, b.right) - std::max(text->left, b.left);
+            const float down = std::min(text->bottom, b.bottom) - std::max(text->top, b.top);
+            EXPECT_FALSE(across > kLineRoom && down > kLineRoom) << o.path() << " '" << d.text->text << "' runs into "
+                                                                 << other.path() << " by " << across << " x " << down;
+        }
+    });
+}
+
+TEST_P(ShippedLayout, AButtonsWordStaysOnTheButton) {
+    // The button's picture has its rim and shadow at the bottom: a word reaching that far reads
+    // as falling off it.
+    World& world = scene->world;
+    TextMeasure measure;
+    world.visit([&](const SceneObject& o, int) {
+        const ObjectData& d = *world.get(o.id());
+        if (!d.text || !o.parent().alive() || !world.get(o.parent().id())->button) return;
+        const auto text = measure.box(d, world.worldPosition(o.id()));
+        if (!text) return;
+        const Box b = boxOf(world, o.parent().id());
+        EXPECT_TRUE(text->left >= b.left && text->right <= b.right && text->bottom <= b.bottom - kRim)
+            << o.path() << " '" << d.text->text << "' reaches " << text->left << ".." << text->right << ", "
+            << text->bottom << " on a button from " << b.left << ".." << b.right << " down to " << b.bottom;
+    });
 }
 
 TEST_P(ShippedLayout, EveryButtonAndPieceIsAtLeast96PixelsAcross) {
