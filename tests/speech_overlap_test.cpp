@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -83,7 +85,7 @@ std::string clicks(int first, int every, int n, Path path) {
 
 std::string answer(int k, bool right) {
     // The right picture of each question, in question order.
-    static const int kRight[] = {1, 2, 1, 1, 2};
+    static const int kRight[] = {1, 2, 3, 1, 2};
     const int pick = right ? kRight[k - 1] : kRight[k - 1] % 3 + 1;
     return "Kuis/soal" + std::to_string(k) + "/pilihan" + std::to_string(pick);
 }
@@ -132,6 +134,26 @@ TEST_P(OneVoiceWhilePlaying, EveryAnswerAndPageSaysOneLineAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, OneVoiceWhilePlaying, ::testing::ValuesIn(plays()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST(OneVoice, EveryClipAScenePlaysIsInTheVoiceTableOrIsOneOfTheGamesSounds) {
+    // The voice table is what docs/voice.md lists for whoever records the clips, and what the
+    // checks above count as speech: a spoken clip missing from it would be missed by both.
+    const std::set<std::string> sounds = {"click", "hover", "flip", "fanfare", "music"};
+    const auto clips = spokenClips();
+    const std::regex clip(R"(sounds/([a-z0-9-]+)\.ogg)");
+    int seen = 0;
+    for (const auto& f : std::filesystem::recursive_directory_iterator(test::assetsDir() / "scenes")) {
+        if (f.path().extension() != ".json") continue;
+        std::ifstream in(f.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator m(text.begin(), text.end(), clip), end; m != end; ++m, ++seen) {
+            const std::string name = (*m)[1];
+            EXPECT_TRUE(clips.count(name) || sounds.count(name))
+                << f.path().filename() << " plays '" << name << "', which tools/voice.txt does not list";
+        }
+    }
+    EXPECT_GT(seen, 50);
+}
 
 TEST(OneVoice, TheVoiceTableNamesTheClipsTheQuizAndTheNumbersSay) {
     // Without these the checks above would pass on silence.

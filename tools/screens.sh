@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Remakes docs/screens/: every scene as a child first meets it, on three shapes of screen
-# (<scene>-16x9.png, <scene>-4x3.png, <scene>-19.5x9.png, taken 3 s in, when the opening
-# banners have gone), and every board held mid-drag (<scene>-drag.png: a finger halfway to a
-# slot, the piece lifted) and at its finish (<scene>-finish.png: every piece dragged onto its
-# slot, one every 20 frames, 1.5 s after the last).
+# (<scene>-16x9.png, <scene>-4x3.png, <scene>-19.5x9.png, taken 3 s in, the splash 1.5 s in),
+# and every board held mid-drag (<scene>-drag.png: a finger halfway to a slot, the piece
+# lifted) and at its finish (<scene>-finish.png: every piece dragged onto its slot, one every
+# 20 frames, 1.5 s after the last). The quiz and the memory game show their moments too: a
+# wrong answer, a tap while two cards are being checked, and their finish; main-9x16.png shows
+# a phone held upright.
 #   tools/screens.sh [path/to/pelita]     (default: build/pelita)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,9 +40,12 @@ for file in assets/scenes/*.json; do
     scene=$(basename "$file" .json)
     # The intro is a film: its frames are not the game's to show.
     [[ $scene == intro ]] && continue
-    shot "$scene" 180 "$out/$scene-16x9.png" 640x360
-    shot "$scene" 180 "$out/$scene-4x3.png" 640x480
-    shot "$scene" 180 "$out/$scene-19.5x9.png" 780x360
+    # The splash moves on at 2 s: it is shown once its sun has come up.
+    at=180
+    [[ $scene == splash ]] && at=100
+    shot "$scene" $at "$out/$scene-16x9.png" 640x360
+    shot "$scene" $at "$out/$scene-4x3.png" 640x480
+    shot "$scene" $at "$out/$scene-19.5x9.png" 780x360
 
     mapfile -t list < <(pieces "$scene")
     ((${#list[@]} == 0)) && continue
@@ -59,3 +64,52 @@ for file in assets/scenes/*.json; do
     done
     shot "$scene" $((frame + 90)) "$out/$scene-finish.png" 640x360 "$tmp/finish.jsonl"
 done
+
+# A phone held upright: the game asks, with a picture, to turn it.
+shot main 180 "$out/main-9x16.png" 360x640
+
+# The quiz: a wrong first answer (the right animal is shown and said), and every answer right
+# with its finish. The right picture of each question, in question order:
+right=(1 2 3 1 2)
+echo '{"frame": 150, "type": "click", "at": "Kuis/soal1/pilihan2"}' >"$tmp/wrong.jsonl"
+shot kuis 200 "$out/kuis-wrong.png" 640x360 "$tmp/wrong.jsonl"
+: >"$tmp/quiz.jsonl"
+for k in 1 2 3 4 5; do
+    echo "{\"frame\": $((150 + 240 * (k - 1))), \"type\": \"click\", \"at\": \"Kuis/soal$k/pilihan${right[k - 1]}\"}" >>"$tmp/quiz.jsonl"
+done
+shot kuis $((150 + 240 * 4 + 180)) "$out/kuis-finish.png" 640x360 "$tmp/quiz.jsonl"
+
+# The memory game: the cards are dealt by the seed, so a first run turns them up two by two
+# to learn the deal from the trace; then a tap while a pair is checked shows the wait sign, and
+# the pairs found one after another end the game.
+cards=8
+: >"$tmp/look.jsonl"
+for ((k = 0; k < cards; k++)); do
+    echo "{\"frame\": $((30 + 200 * (k / 2) + 10 * (k % 2))), \"type\": \"tap\", \"at\": \"Grid/$k\"}" >>"$tmp/look.jsonl"
+done
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --strict --scene pasangan --frames 900 --seed 1 \
+    --replay "$tmp/look.jsonl" --trace "$tmp/look.trace" >/dev/null
+declare -A face
+for ((k = 0; k < cards; k++)); do
+    face[$k]=$(grep "\"object\":\"Grid/$k\"" "$tmp/look.trace" | grep '"event":"picture"' |
+        grep -v card-back | head -1 | sed 's/.*"picture":"\([^"]*\)".*/\1/')
+done
+printf '%s\n' '{"frame": 150, "type": "tap", "at": "Grid/0"}' '{"frame": 160, "type": "tap", "at": "Grid/1"}' \
+    '{"frame": 170, "type": "tap", "at": "Grid/2"}' >"$tmp/wait.jsonl"
+shot pasangan 176 "$out/pasangan-wait.png" 640x360 "$tmp/wait.jsonl"
+: >"$tmp/pairs.jsonl"
+frame=150
+declare -A done
+for ((k = 0; k < cards; k++)); do
+    [[ -n ${done[$k]:-} ]] && continue
+    for ((j = k + 1; j < cards; j++)); do
+        [[ -z ${done[$j]:-} && ${face[$j]} == "${face[$k]}" ]] && break
+    done
+    done[$k]=1 done[$j]=1
+    printf '%s\n' "{\"frame\": $frame, \"type\": \"tap\", \"at\": \"Grid/$k\"}" \
+        "{\"frame\": $((frame + 10)), \"type\": \"tap\", \"at\": \"Grid/$j\"}" >>"$tmp/pairs.jsonl"
+    frame=$((frame + 200))
+done
+# The last pair at the moment of its praise, and the finish after it.
+shot pasangan $((frame - 200 + 40)) "$out/pasangan-pair.png" 640x360 "$tmp/pairs.jsonl"
+shot pasangan $((frame + 120)) "$out/pasangan-finish.png" 640x360 "$tmp/pairs.jsonl"
