@@ -1,7 +1,8 @@
 // Every shipped word board, family by family: its finish shows only when every slot holds its
 // letter as the screen draws it (a letter let go glides onto its slot; the test follows the
 // drawing's own touch feel), whatever order the child places the letters in and whatever it
-// does with the letters that wait on their slots.
+// does with the letters that wait on their slots; and once it shows, the task's banners have
+// gone.
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,12 @@ TEST_P(WordFinish, ShowsOnlyWhenEverySlotHoldsItsLetterOnScreen) {
                 ++finishedFrames;
                 EXPECT_TRUE(whole) << "the finish shows at frame " << board.frameNumber()
                                    << " while a slot is still empty on screen";
+                // A finished board no longer asks for the task (one frame for it to give way).
+                for (const char* task : {"Board/awal", "Board/awal1"})
+                    if (finishedFrames > 1 && world.find(task).alive()) {
+                        EXPECT_FALSE(world.find(task).activeInHierarchy())
+                            << task << " still shows at frame " << board.frameNumber() << " of the finish";
+                    }
             }
             EXPECT_GT(finishedFrames, 0) << "the board never finished";
         }
