@@ -18,6 +18,8 @@ namespace {
 constexpr float kSmallest = 96;
 constexpr float kLineRoom = 8;
 constexpr float kRim = 4;
+constexpr float kSmallestPage = 120;
+constexpr float kRoom = 16;
 
 struct Box {
     float left, top, right, bottom;
@@ -179,6 +181,32 @@ TEST_P(ShippedLayout, EveryButtonAndPieceIsAtLeast96PixelsAcross) {
         EXPECT_GT(targets, 0);
     }
 }
+
+// The lists' page rows: each page a picture of what it opens, big enough for a small finger and
+// with room between them so the finger meets the page it aims at.
+class ListPages : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ListPages, AreAtLeast120PixelsAcrossWithRoomBetween) {
+    test::ShippedScene list(GetParam());
+    list.frames(2);
+    World& world = list.world;
+    const SceneObject row = world.find("Tombol");
+    ASSERT_TRUE(row.alive());
+    std::vector<Box> pages;
+    for (const SceneObject& page : row.children()) {
+        if (!world.get(page.id())->button || page.name().rfind("hal", 0) != 0) continue;  // "hal1", "hal2", ...
+        const Box b = boxOf(world, page.id());
+        EXPECT_GE(std::min(b.right - b.left, b.bottom - b.top), kSmallestPage) << page.path();
+        EXPECT_GT(page.childCount(), 0) << page.path() << " shows no picture of what it opens";
+        pages.push_back(b);
+    }
+    ASSERT_GE(pages.size(), 2u);
+    std::sort(pages.begin(), pages.end(), [](const Box& a, const Box& b) { return a.left < b.left; });
+    for (std::size_t i = 1; i < pages.size(); ++i)
+        EXPECT_GE(pages[i].left - pages[i - 1].right, kRoom) << "pages " << i << " and " << i + 1;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ListPages, ::testing::Values("belajar", "bermain"));
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLayout, ::testing::ValuesIn(test::shippedScenes()),
                          [](const auto& p) { return test::testName(p.param); });
