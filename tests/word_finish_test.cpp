@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "app/touch_feel.h"
@@ -129,6 +130,14 @@ TEST_P(WordFinish, ShowsOnlyWhenEverySlotHoldsItsLetterOnScreen) {
             EXPECT_GT(finishedFrames, 0) << "the board never finished";
         }
     }
+}
+
+TEST(WordFinishFamilies, HoldEveryShippedWordBoard) {
+    std::set<std::string> listed, shipped;
+    for (const Family& f : kFamilies) listed.insert(f.scenes.begin(), f.scenes.end());
+    for (const std::string& s : test::shippedScenes())
+        if (s.rfind("kata-", 0) == 0) shipped.insert(s);
+    EXPECT_EQ(listed, shipped) << "a word board is missing from the families above, or one listed is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, WordFinish, ::testing::ValuesIn(kFamilies),
