@@ -10,6 +10,7 @@
 #include <map>
 
 #include "app/texture_cache.h"
+#include "screens/give_way.h"
 #include "shipped_scene.h"
 
 namespace pelita {
@@ -147,6 +148,44 @@ TEST_P(ShippedLayout, NoTextRunsIntoAPictureOrButtonBesideIt) {
                                                                  << other.path() << " by " << across << " x " << down;
         }
     });
+}
+
+TEST_P(ShippedLayout, NoOpeningBannerCoversASlotAPieceOrAButton) {
+    // A board's opening banners ("awal1" first, "awal" the reminder after it) sit where the
+    // child needs nothing: whether they show yet or not, they hide no slot, piece or button.
+    World& world = scene->world;
+    std::vector<SceneObject> banners, others;
+    world.visit([&](const SceneObject& o, int) {
+        const ObjectData& d = *world.get(o.id());
+        if ((o.name() == "awal" || o.name() == "awal1") && d.image && d.size.x > 0) banners.push_back(o);
+        const bool slot = o.name().size() > 4 && o.name().ends_with("item");
+        if (d.size.x > 0 && (d.button || draggable(d) || slot)) others.push_back(o);
+    });
+    // A finish may stand where a banner stood when it sends the banner away (its GiveWay names
+    // it) or is drawn over all of it.
+    std::map<std::string, int> drawn;  // path -> place in the drawing order
+    world.visit([&](const SceneObject& o, int) { drawn.emplace(o.path(), static_cast<int>(drawn.size())); });
+    const auto hides = [&](SceneObject o, const SceneObject& banner) {
+        const Box under = boxOf(world, banner.id());
+        for (; o.alive(); o = o.parent()) {
+            if (const GiveWay* g = world.script<GiveWay>(o))
+                for (const SceneObject& gone : g->objects)
+                    if (gone.id() == banner.id()) return true;
+            const Box over = boxOf(world, o.id());
+            if (drawn[o.path()] > drawn[banner.path()] && over.left <= under.left && over.top <= under.top &&
+                over.right >= under.right && over.bottom >= under.bottom)
+                return true;
+        }
+        return false;
+    };
+    for (const SceneObject& banner : banners) {
+        Box b = boxOf(world, banner.id());
+        b = {b.left + kLineRoom, b.top + kLineRoom, b.right - kLineRoom, b.bottom - kLineRoom};
+        for (const SceneObject& o : others)
+            if (!hides(o, banner)) {
+                EXPECT_FALSE(b.overlaps(boxOf(world, o.id()))) << banner.path() << " covers " << o.path();
+            }
+    }
 }
 
 TEST_P(ShippedLayout, AButtonsWordStaysOnTheButton) {
