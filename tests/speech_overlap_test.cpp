@@ -110,12 +110,16 @@ void expectOneVoiceAtATime(const std::string& scene, const std::string& replay, 
     play.frames(frames);
     const auto speech = speechOf(play.lines(), spokenClips());
     EXPECT_GE(static_cast<int>(speech.size()), lines) << "fewer lines said than the play asks for";
+    // A line cut off in the frame it began is never heard.
+    const auto heard = [](const Speech& s) { return s.to - s.from > 1e-6; };
     for (std::size_t a = 0; a < speech.size(); ++a)
         for (std::size_t b = a + 1; b < speech.size(); ++b)
-            EXPECT_FALSE(speech[b].from < speech[a].to - 1e-6 && speech[a].from < speech[b].to - 1e-6)
-                << "'" << speech[a].clip << "' (" << speech[a].player << ", " << speech[a].from << " to "
-                << speech[a].to << " s) and '" << speech[b].clip << "' (" << speech[b].player << ", " << speech[b].from
-                << " to " << speech[b].to << " s) sound at once";
+            if (heard(speech[a]) && heard(speech[b])) {
+                EXPECT_FALSE(speech[b].from < speech[a].to - 1e-6 && speech[a].from < speech[b].to - 1e-6)
+                    << "'" << speech[a].clip << "' (" << speech[a].player << ", " << speech[a].from << " to "
+                    << speech[a].to << " s) and '" << speech[b].clip << "' (" << speech[b].player << ", "
+                    << speech[b].from << " to " << speech[b].to << " s) sound at once";
+            }
 }
 
 class OneVoiceOnEntry : public ::testing::TestWithParam<std::string> {};
@@ -134,6 +138,45 @@ TEST_P(OneVoiceWhilePlaying, EveryAnswerAndPageSaysOneLineAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, OneVoiceWhilePlaying, ::testing::ValuesIn(plays()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+/// The boards a child drags pieces on: the word boards and the animal boards.
+std::vector<std::string> dragBoards() {
+    std::vector<std::string> out;
+    for (const std::string& s : test::shippedScenes())
+        if (s.rfind("kata-", 0) == 0 || s.rfind("hewan", 0) == 0) out.push_back(s);
+    return out;
+}
+
+class OneVoiceFinishing : public ::testing::TestWithParam<std::string> {};
+
+// A board finished fast (before its word or task has been said) or slowly says its task, its
+// word and its praise one after the other.
+TEST_P(OneVoiceFinishing, TheTaskTheWordAndThePraiseComeOneAfterTheOther) {
+    std::vector<std::string> pieces;
+    {
+        test::ShippedScene probe(GetParam());
+        probe.frames(1);
+        for (const char* animal : {"beruang", "kelinci", "komodo"})
+            if (probe.world.find(std::string("Board/") + animal + "item").alive())
+                pieces.push_back(std::string("Board/") + animal);
+        for (int k = 1; probe.world.find("Board/huruf" + std::to_string(k) + "item").alive(); ++k)
+            pieces.push_back("Board/huruf" + std::to_string(k));
+    }
+    ASSERT_FALSE(pieces.empty());
+    for (const auto& [first, every] : {std::pair{30, 20}, std::pair{300, 90}}) {
+        SCOPED_TRACE("the first drop at frame " + std::to_string(first));
+        std::ostringstream replay;
+        int f = first;
+        for (const std::string& p : pieces) {
+            replay << json{{"frame", f}, {"type", "drag"}, {"from", p}, {"to", p + "item"}}.dump() << '\n';
+            f += every;
+        }
+        expectOneVoiceAtATime(GetParam(), replay.str(), f + 480, 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, OneVoiceFinishing, ::testing::ValuesIn(dragBoards()),
+                         [](const auto& p) { return test::testName(p.param); });
 
 TEST(OneVoice, EveryClipAScenePlaysIsInTheVoiceTableOrIsOneOfTheGamesSounds) {
     // The voice table is what docs/voice.md lists for whoever records the clips, and what the
