@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "pairs/game_controller.h"
 #include "platform/engine/clip_length.h"
 #include "shipped_scene.h"
 
@@ -177,6 +178,34 @@ TEST_P(OneVoiceFinishing, TheTaskTheWordAndThePraiseComeOneAfterTheOther) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, OneVoiceFinishing, ::testing::ValuesIn(dragBoards()),
                          [](const auto& p) { return test::testName(p.param); });
+
+// The memory game with every pair found at once, the first while the task is still said.
+TEST(OneVoice, EveryPairFoundSaysItsPraiseAloneAndTheFinishComesAfter) {
+    std::vector<std::string> deal;
+    {
+        test::ShippedScene probe("pasangan");
+        probe.frames(2);
+        const GameController* gc = probe.world.script<GameController>(probe.world.find("Papan"));
+        ASSERT_NE(gc, nullptr);
+        for (const ImageAsset& p : gc->gamePuzzles) deal.push_back(p.name());
+    }
+    std::ostringstream replay;
+    std::vector<bool> done(deal.size(), false);
+    int f = 30;
+    for (std::size_t k = 0; k < deal.size(); ++k) {
+        if (done[k]) continue;
+        std::size_t other = k + 1;
+        while (other < deal.size() && (done[other] || deal[other] != deal[k])) ++other;
+        ASSERT_LT(other, deal.size());
+        done[k] = done[other] = true;
+        for (const std::size_t card : {k, other}) {
+            replay << json{{"frame", f}, {"type", "tap"}, {"at", "Grid/" + std::to_string(card)}}.dump() << '\n';
+            f += 10;
+        }
+        f += 190;  // the pair shows for 2 s, picks resume after 3
+    }
+    expectOneVoiceAtATime("pasangan", replay.str(), f + 300, 5);
+}
 
 TEST(OneVoice, EveryClipAScenePlaysIsInTheVoiceTableOrIsOneOfTheGamesSounds) {
     // The voice table is what docs/voice.md lists for whoever records the clips, and what the
