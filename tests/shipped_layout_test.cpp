@@ -188,6 +188,25 @@ TEST_P(ShippedLayout, NoOpeningBannerCoversASlotAPieceOrAButton) {
     }
 }
 
+TEST_P(ShippedLayout, TheFinishCoversNoSlotAndNoButton) {
+    // When a board is done every piece lies on its slot: the finish ("feed_benar") must leave
+    // the slots, and so the word or the animals just placed, in sight, and every button but
+    // its own within reach.
+    World& world = scene->world;
+    const SceneObject finish = world.find("Board/feed_benar");
+    if (!finish.alive()) return;
+    const Box f = boxOf(world, finish.id());
+    int slots = 0;
+    world.visit([&](const SceneObject& o, int) {
+        const ObjectData& d = *world.get(o.id());
+        const bool slot = o.name().size() > 4 && o.name().ends_with("item");
+        if (d.size.x <= 0 || !(slot || d.button) || o.path().rfind(finish.path() + "/", 0) == 0) return;
+        slots += slot;
+        EXPECT_FALSE(f.overlaps(boxOf(world, o.id()))) << "the finish covers " << o.path();
+    });
+    EXPECT_GT(slots, 0);
+}
+
 TEST_P(ShippedLayout, AButtonsWordStaysOnTheButton) {
     // The button's picture has its rim and shadow at the bottom: a word reaching that far reads
     // as falling off it.
