@@ -18,7 +18,7 @@ constexpr int kAfter = 30;
 
 /// The screens before any home: back closes the game.
 const std::set<std::string> kFirstScreens = {"splash", "main"};
-/// The intro film has no home button; a tap moves it on to the first menu.
+/// The intro film has no home button: back moves it on to the first menu, as a tap does.
 const std::set<std::string> kWithoutHome = {"intro"};
 
 /// The home button showing on the scene: a button carrying the house.
@@ -59,13 +59,25 @@ TEST_P(BackKey, DoesWhatTheHomeButtonDoes) {
         probe.frames(kPressAt);
         homes = homeButtons(probe.world);
     }
-    if (kFirstScreens.count(scene) || kWithoutHome.count(scene)) {
+    if (kFirstScreens.count(scene)) {
         EXPECT_TRUE(homes.empty()) << scene << " has a home button: its back key should do what it does";
         for (const char* k : {"back", "escape"}) {
             SCOPED_TRACE(k);
             const Outcome back = press(scene, key(k));
             EXPECT_TRUE(back.loads.empty()) << scene << " opened " << back.loads.front();
-            EXPECT_EQ(back.quit, kFirstScreens.count(scene) == 1);
+            EXPECT_TRUE(back.quit);
+        }
+        return;
+    }
+    if (kWithoutHome.count(scene)) {
+        EXPECT_TRUE(homes.empty()) << scene << " has a home button: its back key should do what it does";
+        const Outcome tap = press(scene, {{"frame", kPressAt}, {"type", "tap"}, {"at", {640, 360}}});
+        ASSERT_FALSE(tap.loads.empty()) << "a tap on " << scene << " opens nothing";
+        for (const char* k : {"back", "escape"}) {
+            SCOPED_TRACE(k);
+            const Outcome back = press(scene, key(k));
+            EXPECT_EQ(back.loads, tap.loads);
+            EXPECT_FALSE(back.quit);
         }
         return;
     }
