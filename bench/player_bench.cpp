@@ -1,7 +1,8 @@
 // Figures for the windowed player, each beside a bare SDL2 program (bare_sdl) that opens the
 // same window and draws the same pictures and text with SDL alone, in the same run:
 //   - cold start: from launching the program to its first presented frame and a clean exit
-//     (--frames 1), with the rasters kept on disk by an earlier start and on a first start;
+//     (--frames 1), with the rasters kept on disk and the intro seen by an earlier start, and
+//     on a first start (which also gets the intro ready);
 //   - peak memory of that run, and the memory after one and after ten laps of ten scenes;
 //   - a finished word board left for a minute: memory at 5 s and at 65 s;
 //   - textures made per steady frame, over every shipped scene;
@@ -122,17 +123,42 @@ Child launch(const std::vector<std::string>& args) {
     return c;
 }
 
+long statusKb(const std::string& pid, const std::string& field) {
+    std::ifstream in(fs::path("/proc") / pid / "status");
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
+    return 0;
+}
+
 Exit reap(Child& c) {
+    // The kernel's ru_maxrss of a spawned child starts from its parent's memory at the exec (the
+    // two share it until then), so it says this benchmark's size, not the child's. The child's
+    // own high-water mark (VmHWM) starts afresh with its program: watch it until the child ends.
+    std::atomic<bool> ended{false};
+    std::atomic<long> peak{0};
+    std::thread watch([&] {
+        const std::string pid = std::to_string(c.pid);
+        while (!ended.load()) {
+            peak = std::max(peak.load(), statusKb(pid, "VmHWM"));
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
     std::string text;
     char buf[4096];
     for (ssize_t n; (n = read(c.out, buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
     close(c.out);
+    // Waited for without reaping it, so the watcher's looks never fall on another process that
+    // took its number.
+    siginfo_t info{};
+    waitid(P_PID, static_cast<id_t>(c.pid), &info, WEXITED | WNOWAIT);
+    ended = true;
+    watch.join();
     int status = 0;
     rusage use{};
     wait4(c.pid, &status, 0, &use);
     Exit e;
     e.seconds = std::chrono::duration<double>(Clock::now() - c.started).count();
-    e.peakKb = use.ru_maxrss;
+    e.peakKb = peak.load() > 0 ? peak.load() : use.ru_maxrss;
     e.cpuSeconds = static_cast<double>(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
                    static_cast<double>(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::fprintf(stderr, "warning: %s ended badly\n", "child");
@@ -162,13 +188,6 @@ double threadsCpu(pid_t pid) {
         if (in >> ns) total += ns / 1e9;
     }
     return total;
-}
-
-long statusKb(const std::string& pid, const std::string& field) {
-    std::ifstream in(fs::path("/proc") / pid / "status");
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind(field + ":", 0) == 0) return std::strtol(line.c_str() + field.size() + 1, nullptr, 10);
-    return 0;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -584,6 +603,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cold starts...\n");
     constexpr int kRuns = 9;
     std::vector<double> gameStart, firstStart, bareStart, gamePeak, barePeak;
+    // A later start: the intro was seen by an earlier one, so the splash prepares no video (one
+    // frame never reaches the intro, which is what marks it seen). The first starts prepare it.
+    fs::create_directories(data);
+    std::ofstream(data / "store.json") << "{\"intro_seen\": 1}\n";
     runToEnd(game("splash", {"--frames", "1"}, data));  // pays for the disk cache, and keeps the rasters
     runToEnd(yardstick({splashFrame}, {"--frames", "1"}));
     for (int i = 0; i < kRuns; ++i) {
@@ -652,8 +675,9 @@ int main(int argc, char** argv) {
         double cpu0 = 0, cpu1 = 0;
     };
     std::vector<Watched> idle;
-    idle.push_back({"splash", launch(game("splash", {}, data))});
-    idle.push_back({"animal board", launch(game("hewan2", {}, data))});
+    // A data folder each: programs running side by side would write one store at once.
+    idle.push_back({"splash", launch(game("splash", {}, work / "idle-splash"))});
+    idle.push_back({"animal board", launch(game("hewan2", {}, work / "idle-board"))});
     idle.push_back({"finished word board", launch(childOf("finished", {}))});
     idle.push_back({"bare splash", launch(yardstick({splashFrame}, {}))});
     idle.push_back({"bare animal board", launch(yardstick({boardFrame}, {}))});

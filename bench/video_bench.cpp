@@ -8,7 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/video/frame_stream.h"
+#include "platform/video/ffmpeg/frame_stream.h"
+#include "platform/video/ffmpeg/sound_decoding.h"
 #include "platform/video/video_decoder.h"
 
 namespace pelita::video {

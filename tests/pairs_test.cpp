@@ -539,6 +539,50 @@ TEST(PairsScene, AReplayPlaysTheShippedBoardToTheEnd) {
     }
 }
 
+// The praise comes the moment the second card of a pair turns up, with its burst between the
+// two cards, not when the game later takes the pair away; a mismatch gets none.
+TEST(PairsScene, EveryPairFoundIsPraisedAtOnceWithABurstBetweenItsCards) {
+    const std::vector<std::string> deal = shippedDeal(kShippedSeed);
+    ASSERT_EQ(deal.size(), 8u);
+    std::uint64_t frames = 0;
+    const std::string game = wholeGame(deal, frames);
+    const test::ReplayRun run = test::runReplay("pasangan", game, frames, {.seed = kShippedSeed});
+    struct TurnUp {
+        std::uint64_t frame;
+        std::string card, picture;
+    };
+    std::vector<TurnUp> ups;
+    std::vector<std::uint64_t> praise;
+    std::map<std::uint64_t, std::vector<float>> bursts;  // frame -> where the burst was put
+    for (const json& l : run.trace) {
+        const std::string object = l.value("object", "");
+        const std::uint64_t f = l["frame"];
+        if (l["event"] == "picture" && object.rfind("Grid/", 0) == 0 && l["picture"] != "card-back")
+            ups.push_back({f, object, l["picture"]});
+        if (l["event"] == "played" && object == "Sorak") praise.push_back(f);
+        if (l["event"] == "position" && object == "sorakan") bursts[f] = l["position"].get<std::vector<float>>();
+    }
+    ASSERT_EQ(ups.size(), 10u) << "one mismatch and four pairs";
+    std::size_t heard = 0;
+    for (std::size_t i = 0; i + 1 < ups.size(); i += 2) {
+        const TurnUp &a = ups[i], &b = ups[i + 1];
+        SCOPED_TRACE(a.card + " and " + b.card);
+        if (a.picture != b.picture) {
+            for (const std::uint64_t f : praise) EXPECT_FALSE(f >= b.frame && f < b.frame + 60) << "a mismatch praised";
+            continue;
+        }
+        ASSERT_LT(heard, praise.size()) << "a pair not praised";
+        EXPECT_LE(praise[heard] - b.frame, 1u) << "praised " << praise[heard] - b.frame << " frames after it was found";
+        const Vec3 pa = run.world->find(a.card).position(), pb = run.world->find(b.card).position();
+        ASSERT_TRUE(bursts.count(praise[heard]));
+        EXPECT_NEAR(bursts[praise[heard]][0], (pa.x + pb.x) / 2, 0.5);
+        EXPECT_NEAR(bursts[praise[heard]][1], (pa.y + pb.y) / 2, 0.5);
+        ++heard;
+    }
+    EXPECT_EQ(heard, 4u);
+    EXPECT_EQ(praise.size(), 4u);
+}
+
 TEST(PairsScene, TheCommandLinePlaysTheShippedBoardToTheEnd) {
     const std::vector<std::string> deal = shippedDeal(kShippedSeed);
     ASSERT_EQ(deal.size(), 8u);

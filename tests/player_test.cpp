@@ -9,6 +9,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -412,13 +413,21 @@ TEST_F(AudioTest, WithoutADeviceTheGameGoesOnSilently) {
 
 class PlayerTest : public SdlTest {
 protected:
+    // A folder of its own: ctest runs the player's tests side by side, and two stores in one
+    // folder would rename each other's temporary files away.
+    PlayerTest() : data_(fs::path(::testing::TempDir()) / ("pelita-player-data-" + std::to_string(getpid()))) {}
+    ~PlayerTest() override {
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+    }
     Options options() const {
         Options o;
         o.scene = "hewan2";
         o.sceneGiven = true;
-        o.dataDir = (fs::path(::testing::TempDir()) / "pelita-player-data").string();
+        o.dataDir = data_.string();
         return o;
     }
+    fs::path data_;
     static SDL_Event windowEvent(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -526,6 +535,106 @@ TEST_F(PlayerTest, AFrameThatLooksLikeTheOneOnScreenIsNotShownAgain) {
     bear.setPosition({600, 400, 0});
     player.frame(0);
     EXPECT_EQ(player.framesPresented(), 3u) << "the bear moved";
+}
+
+/// The drawing call of a picture centred on `at` (logical) and `w` logical pixels wide, if any.
+std::optional<std::size_t> drawnAt(const Renderer& r, Vec2 at, float w) {
+    const CanvasFit& fit = r.fit();
+    const Vec2 c = fit.toOutput(at);
+    const auto& ops = r.lastFrame();
+    for (std::size_t i = ops.size(); i-- > 0;) {
+        const DrawOp& op = ops[i];
+        if (op.kind != DrawOp::Kind::Copy) continue;
+        if (std::abs(op.x + op.w / 2 - c.x) < 1.5f && std::abs(op.y + op.h / 2 - c.y) < 1.5f &&
+            std::abs(op.w - w * fit.scale) < 1.5f)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// The touch feel as the window shows it, through the renderer that skips frames like the last:
+// a held piece is drawn lifted over everything with its shadow; let go away from its slot it is
+// back at its start in the World at once, but glides there on screen for a fifth of a second,
+// every frame of which is shown; then it rests and nothing more is drawn for it.
+TEST_F(PlayerTest, AHeldPieceIsLiftedAndOneLetGoGlidesBackWithEveryFrameShown) {
+    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    const Ticks frame = secondsToTicks(1.0 / 60);
+    const SceneObject bear = player.world().find("Board/beruang");
+    const Vec2 start = bear.position().xy(), away{640, 380};
+    const float w = bear.size().x;
+    const CanvasFit window = CanvasFit::of(1280, 720);
+    std::vector<Step> steps;
+    drag(steps, 0, 1, start, away);
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+        player.handle(sdlEvent(steps[i], window));
+        player.frame(frame);
+    }
+    const Renderer& r = player.renderer();
+    const auto lifted = drawnAt(r, away, w * TouchFeel::kLift);
+    ASSERT_TRUE(lifted) << "the held bear is not drawn lifted under the finger";
+    EXPECT_FALSE(drawnAt(r, away, w)) << "the held bear is drawn at its resting size too";
+    // Over everything: after it come only its own name and nothing of the board.
+    EXPECT_GE(*lifted + 3, r.lastFrame().size());
+    const auto shadow = drawnAt(r, {away.x + TouchFeel::kShadowX, away.y + TouchFeel::kShadowY}, w * TouchFeel::kLift);
+    ASSERT_TRUE(shadow) << "the lifted bear casts no shadow";
+    EXPECT_LT(*shadow, *lifted);
+
+    player.handle(sdlEvent(steps.back(), window));
+    player.frame(frame);
+    EXPECT_EQ(bear.position().xy(), start) << "the World puts it back at once";
+    // Where along the way from `away` to `start` the bear is drawn, 0 to 1, if it is on the way.
+    const auto along = [&]() -> std::optional<float> {
+        const float dx = start.x - away.x, dy = start.y - away.y, len2 = dx * dx + dy * dy;
+        for (const DrawOp& op : r.lastFrame()) {
+            if (op.kind != DrawOp::Kind::Copy || std::abs(op.w - w * r.fit().scale) > 1.5f) continue;
+            const Vec2 c = r.fit().toLogical(op.x + op.w / 2, op.y + op.h / 2);
+            const float u = ((c.x - away.x) * dx + (c.y - away.y) * dy) / len2;
+            const float offX = away.x + u * dx - c.x, offY = away.y + u * dy - c.y;
+            if (u > 0 && u <= 1.001f && offX * offX + offY * offY < 4) return u;
+        }
+        return std::nullopt;
+    };
+    int glideFrames = 0;
+    float last = 0;
+    while (r.animating() && glideFrames < 60) {
+        const std::uint64_t shown = player.framesPresented();
+        player.frame(frame);
+        ++glideFrames;
+        EXPECT_EQ(player.framesPresented(), shown + 1) << "a frame of the glide was skipped";
+        const auto u = along();
+        ASSERT_TRUE(u) << "frame " << glideFrames << " of the glide shows the bear nowhere on its way";
+        EXPECT_TRUE(*u > last || *u > 0.999f) << "frame " << glideFrames << " does not bring it closer";
+        last = *u;
+    }
+    EXPECT_GE(glideFrames, 10);
+    EXPECT_LE(glideFrames, 14) << "the glide takes about 0.2 s";
+    player.frame(frame);
+    EXPECT_FALSE(r.animating());
+    EXPECT_TRUE(drawnAt(r, start, w)) << "the bear rests at its start";
+}
+
+TEST_F(PlayerTest, AButtonLooksRaisedUnderTheMouseAndPressedWhileHeld) {
+    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    const SceneObject home = player.world().find("Kembali");
+    ASSERT_TRUE(home.alive());
+    const Vec2 at = home.position().xy();
+    const float w = home.size().x;
+    const Renderer& r = player.renderer();
+    EXPECT_TRUE(drawnAt(r, at, w));
+    const CanvasFit window = CanvasFit::of(1280, 720);
+    player.handle(sdlEvent({0, Step::Move, Input::kMouse, at}, window));
+    player.frame(0);
+    EXPECT_TRUE(drawnAt(r, at, w * TouchFeel::kHover)) << "no hover look";
+    // Held without letting go: pressed, and the home button does not go home yet.
+    SDL_Event down = sdlEvent({0, Step::Down, Input::kMouse, at}, window);
+    player.handle(down);
+    player.frame(0);
+    EXPECT_TRUE(drawnAt(r, at, w * TouchFeel::kPress)) << "no pressed look";
+    EXPECT_EQ(player.world().sceneName(), "hewan2");
 }
 
 TEST_F(PlayerTest, AFrameThatAsksForAnotherSceneIsNotShownAndTheNextShowsThatScene) {

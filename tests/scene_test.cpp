@@ -110,11 +110,11 @@ int count(const std::vector<json>& trace, const std::string& event, const std::s
 class AnimalSceneReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
-    const auto trace = replayScene(GetParam(), "replays/hewan.jsonl", 150);
+    const auto trace = replayScene(GetParam(), "replays/hewan.jsonl", 400);
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);
-    // Each animal's name is said once, as its sparkles come, and never at the start.
+    // Each animal's name is said once, after its sparkles and praise, and never at the start.
     for (const char* animal : {"beruang", "kelinci", "komodo"}) {
         int said = 0;
         for (const json& l : trace)

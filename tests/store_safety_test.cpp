@@ -38,8 +38,10 @@ std::string readFile(const fs::path& p) {
 class StoreSafety : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("pelita-store-safety-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        // The process id too: two copies of the suite (two checkouts) may run side by side.
+        dir =
+            fs::temp_directory_path() / ("pelita-store-safety-" + std::to_string(::getpid()) + "-" +
+                                         std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
     }

@@ -285,7 +285,7 @@ struct BadVideo {
 void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
 const BadVideo kBadVideos[] = {
-    {"Missing", "video/none.webm", nullptr, "video 'video/none.webm': No such file or directory", true},
+    {"Missing", "video/none.webm", nullptr, "video 'video/none.webm': no such file", true},
     {"Corrupt", "video/noise.webm",
      [](const fs::path& assets) {
          std::mt19937 random(14);

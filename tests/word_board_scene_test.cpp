@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/engine/clip_length.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "platform/scene/scene_library.h"
@@ -90,17 +91,25 @@ TEST_P(WordBoardScene, PlacingTheLettersThatCountFinishesTheBoardOnce) {
     EXPECT_EQ(run.count("shown", "Board/feed_benar"), 1);
     EXPECT_EQ(run.count("played", "Board/endSound"), 1);
     for (const json& l : run.trace) EXPECT_NE(l.value("level", ""), "error") << l.dump();
-    // A child who cannot read yet hears the word, after the praise and the fanfare have begun.
-    // The one-letter board shows "a" with a chicken and says the whole word, ayam.
+    // A child who cannot read yet hears the word once the fanfare has begun and the praise for
+    // the last letter has been said to its end. The one-letter board shows "a" with a chicken
+    // and says the whole word, ayam.
     const std::string word = c.scene == "kata-a" ? "kata-ayam" : "kata-" + c.scene.substr(5);
-    double endAt = -1, wordAt = -1;
+    double endAt = -1, wordAt = -1, praiseEnds = -1;
     for (const json& l : run.trace) {
         if (l["event"] != "played") continue;
-        if (l.value("object", "") == "Board/endSound") endAt = l["t"].get<double>();
-        if (l.value("clip", "") == word) wordAt = l["t"].get<double>();
+        const double t = l["t"].get<double>();
+        if (l.value("object", "") == "Board/endSound") endAt = t;
+        if (l.value("object", "") == "Board/source" && wordAt < 0) {
+            const auto length = oggVorbisLength(test::assetsDir() / "sounds" / (l["clip"].get<std::string>() + ".ogg"));
+            ASSERT_TRUE(length);
+            praiseEnds = t + static_cast<double>(*length) / static_cast<double>(secondsToTicks(1.0));
+        }
+        if (l.value("clip", "") == word && endAt >= 0 && wordAt < 0) wordAt = t;
     }
-    ASSERT_GE(wordAt, 0) << word << " never played";
-    EXPECT_GE(wordAt - endAt, 1.0);
+    ASSERT_GE(wordAt, 0) << word << " never said after the finish";
+    EXPECT_GT(wordAt, endAt);
+    EXPECT_GE(wordAt, praiseEnds - 1e-6) << "the word is said over the praise";
 }
 
 TEST_P(WordBoardScene, WithoutTheLastLetterThatCountsTheBoardStaysOpen) {

@@ -1,11 +1,13 @@
 // Every shipped word board, family by family: its finish shows only when every slot holds its
 // letter as the screen draws it (a letter let go glides onto its slot; the test follows the
 // drawing's own touch feel), whatever order the child places the letters in and whatever it
-// does with the letters that wait on their slots.
+// does with the letters that wait on their slots; and once it shows, the task's banners have
+// gone.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sstream>
 
 #include "app/touch_feel.h"
@@ -118,10 +120,24 @@ TEST_P(WordFinish, ShowsOnlyWhenEverySlotHoldsItsLetterOnScreen) {
                 ++finishedFrames;
                 EXPECT_TRUE(whole) << "the finish shows at frame " << board.frameNumber()
                                    << " while a slot is still empty on screen";
+                // A finished board no longer asks for the task (one frame for it to give way).
+                for (const char* task : {"Board/awal", "Board/awal1"})
+                    if (finishedFrames > 1 && world.find(task).alive()) {
+                        EXPECT_FALSE(world.find(task).activeInHierarchy())
+                            << task << " still shows at frame " << board.frameNumber() << " of the finish";
+                    }
             }
             EXPECT_GT(finishedFrames, 0) << "the board never finished";
         }
     }
+}
+
+TEST(WordFinishFamilies, HoldEveryShippedWordBoard) {
+    std::set<std::string> listed, shipped;
+    for (const Family& f : kFamilies) listed.insert(f.scenes.begin(), f.scenes.end());
+    for (const std::string& s : test::shippedScenes())
+        if (s.rfind("kata-", 0) == 0) shipped.insert(s);
+    EXPECT_EQ(listed, shipped) << "a word board is missing from the families above, or one listed is gone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, WordFinish, ::testing::ValuesIn(kFamilies),

@@ -79,6 +79,21 @@ copy_emoji() {
     fi
 }
 
+# A memory card's face: the animal on a light card of the back's shape, so a card turned up
+# still looks like a card among the others.
+card_face() {
+    local src="$1" dst="$2" inner
+    [ -f "$src" ] || { echo "missing twemoji file $src" >&2; exit 1; }
+    inner=$(sed -e 's/^<svg[^>]*>//' -e 's#</svg>[[:space:]]*$##' "$src")
+    {
+        echo '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">'
+        echo '  <rect x="6" y="10" width="244" height="242" rx="34" fill="#C9A86A" opacity="0.35"/>'
+        echo '  <rect x="6" y="4" width="244" height="242" rx="34" fill="#FFF8E8" stroke="#FFFFFF" stroke-width="6"/>'
+        echo "  <g transform=\"translate(38 32) scale(5)\">$inner</g>"
+        echo '</svg>'
+    } >"$dst"
+}
+
 # nanosvg (inside SDL_image) applies opacity shape by shape, so a translucent fill would
 # darken wherever the emoji's parts overlap; one opaque slate colour keeps the outline
 # clean, and the game can fade it further when drawing.
@@ -101,7 +116,7 @@ make_pictures() {
     mkdir -p assets/pictures/{animals,binatang,ui,things,backgrounds}
     local pair
     for pair in "${ANIMALS[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/animals/${pair%%:*}.svg"; done
-    for pair in "${BINATANG[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/binatang/${pair%%:*}.svg"; done
+    for pair in "${BINATANG[@]}"; do card_face "$tw/${pair#*:}.svg" "assets/pictures/binatang/${pair%%:*}.svg"; done
     for pair in "${UI[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/ui/${pair%%:*}.svg"; done
     for pair in "${THINGS[@]}"; do copy_emoji "$tw/${pair#*:}.svg" "assets/pictures/things/${pair%%:*}.svg"; done
     local a

@@ -1,25 +1,115 @@
 #!/usr/bin/env bash
-# Renders every word board as the child leaves it when done: each letter of the word is dragged
-# onto its slot, one every 20 frames, and the last frame goes to docs/screens/<scene>.png.
+# Remakes docs/screens/: every scene as a child first meets it, on three shapes of screen
+# (<scene>-16x9.png, <scene>-4x3.png, <scene>-19.5x9.png, taken 3 s in, the splash 1.5 s in),
+# and every board held mid-drag (<scene>-drag.png: a finger halfway to a slot, the piece
+# lifted) and at its finish (<scene>-finish.png: every piece dragged onto its slot, one every
+# 20 frames, 1.5 s after the last). The quiz and the memory game show their moments too: a
+# wrong answer, a tap while two cards are being checked, and their finish; main-9x16.png shows
+# a phone held upright.
 #   tools/screens.sh [path/to/pelita]     (default: build/pelita)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bin=${1:-build/pelita}
 out=docs/screens
 mkdir -p "$out"
+rm -f "$out"/*.png
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-for file in assets/scenes/kata-*.json; do
+shot() { # scene frames png size [replay]
+    local args=(--headless --strict --scene "$1" --frames "$2" --seed 1 --screenshot "$3" --size "$4")
+    [[ -n ${5:-} ]] && args+=(--replay "$5")
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" "${args[@]}" >/dev/null
+    echo "$3"
+}
+
+# The pieces of a board, each with its slot: the letters of a word board (a template's tiles are
+# named "letterN", a tile of its own uses the word-tile template), the animals of an animal board.
+pieces() {
+    case $1 in
+    kata-*)
+        local n k
+        n=$(grep -o -E '"letter[0-9]"|"template": "word-tile"' "assets/scenes/$1.json" | wc -l)
+        for ((k = 1; k <= n; k++)); do echo "Board/huruf$k Board/huruf${k}item"; done
+        ;;
+    hewan*) for a in beruang kelinci komodo; do echo "Board/$a Board/${a}item"; done ;;
+    esac
+}
+
+for file in assets/scenes/*.json; do
     scene=$(basename "$file" .json)
-    # A scene names each of its letters once: "letterN" for a template's tiles, or a tile of its own.
-    letters=$(grep -o -E '"letter[0-9]"|"template": "word-tile"' "$file" | wc -l)
-    replay="$tmp/$scene.jsonl"
-    : >"$replay"
-    for ((k = 1; k <= letters; k++)); do
-        echo "{\"frame\": $((10 + 20 * (k - 1))), \"type\": \"drag\", \"from\": \"Board/huruf$k\", \"to\": \"Board/huruf${k}item\"}" >>"$replay"
+    # The intro is a film: its frames are not the game's to show.
+    [[ $scene == intro ]] && continue
+    # The splash moves on at 2 s: it is shown once its sun has come up.
+    at=180
+    [[ $scene == splash ]] && at=100
+    shot "$scene" $at "$out/$scene-16x9.png" 640x360
+    shot "$scene" $at "$out/$scene-4x3.png" 640x480
+    shot "$scene" $at "$out/$scene-19.5x9.png" 780x360
+
+    mapfile -t list < <(pieces "$scene")
+    ((${#list[@]} == 0)) && continue
+    # Mid-drag: the first piece the child must place (a word's first letter, the bear) is held
+    # halfway along a slow drag; the run ends before the finger lifts.
+    read -r from to <<<"${list[0]}"
+    echo "{\"frame\": 150, \"type\": \"drag\", \"from\": \"$from\", \"to\": \"$to\", \"steps\": 40}" >"$tmp/drag.jsonl"
+    shot "$scene" 170 "$out/$scene-drag.png" 640x360 "$tmp/drag.jsonl"
+
+    : >"$tmp/finish.jsonl"
+    frame=150
+    for pair in "${list[@]}"; do
+        read -r from to <<<"$pair"
+        echo "{\"frame\": $frame, \"type\": \"drag\", \"from\": \"$from\", \"to\": \"$to\"}" >>"$tmp/finish.jsonl"
+        frame=$((frame + 20))
     done
-    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --strict --scene "$scene" --frames 200 --seed 1 \
-        --replay "$replay" --screenshot "$out/$scene.png" --size 640x360
-    echo "$out/$scene.png"
+    shot "$scene" $((frame + 90)) "$out/$scene-finish.png" 640x360 "$tmp/finish.jsonl"
 done
+
+# A phone held upright: the game asks, with a picture, to turn it.
+shot main 180 "$out/main-9x16.png" 360x640
+
+# The quiz: a wrong first answer (the right animal is shown and said), and every answer right
+# with its finish. The right picture of each question, in question order:
+right=(1 2 3 1 2)
+echo '{"frame": 150, "type": "click", "at": "Kuis/soal1/pilihan2"}' >"$tmp/wrong.jsonl"
+shot kuis 200 "$out/kuis-wrong.png" 640x360 "$tmp/wrong.jsonl"
+: >"$tmp/quiz.jsonl"
+for k in 1 2 3 4 5; do
+    echo "{\"frame\": $((150 + 240 * (k - 1))), \"type\": \"click\", \"at\": \"Kuis/soal$k/pilihan${right[k - 1]}\"}" >>"$tmp/quiz.jsonl"
+done
+shot kuis $((150 + 240 * 4 + 180)) "$out/kuis-finish.png" 640x360 "$tmp/quiz.jsonl"
+
+# The memory game: the cards are dealt by the seed, so a first run turns them up two by two
+# to learn the deal from the trace; then a tap while a pair is checked shows the wait sign, and
+# the pairs found one after another end the game.
+cards=8
+: >"$tmp/look.jsonl"
+for ((k = 0; k < cards; k++)); do
+    echo "{\"frame\": $((30 + 200 * (k / 2) + 10 * (k % 2))), \"type\": \"tap\", \"at\": \"Grid/$k\"}" >>"$tmp/look.jsonl"
+done
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" --headless --strict --scene pasangan --frames 900 --seed 1 \
+    --replay "$tmp/look.jsonl" --trace "$tmp/look.trace" >/dev/null
+declare -A face
+for ((k = 0; k < cards; k++)); do
+    face[$k]=$(grep "\"object\":\"Grid/$k\"" "$tmp/look.trace" | grep '"event":"picture"' |
+        grep -v card-back | head -1 | sed 's/.*"picture":"\([^"]*\)".*/\1/')
+done
+printf '%s\n' '{"frame": 150, "type": "tap", "at": "Grid/0"}' '{"frame": 160, "type": "tap", "at": "Grid/1"}' \
+    '{"frame": 170, "type": "tap", "at": "Grid/2"}' >"$tmp/wait.jsonl"
+shot pasangan 176 "$out/pasangan-wait.png" 640x360 "$tmp/wait.jsonl"
+: >"$tmp/pairs.jsonl"
+frame=150
+declare -A done
+for ((k = 0; k < cards; k++)); do
+    [[ -n ${done[$k]:-} ]] && continue
+    for ((j = k + 1; j < cards; j++)); do
+        [[ -z ${done[$j]:-} && ${face[$j]} == "${face[$k]}" ]] && break
+    done
+    done[$k]=1 done[$j]=1
+    printf '%s\n' "{\"frame\": $frame, \"type\": \"tap\", \"at\": \"Grid/$k\"}" \
+        "{\"frame\": $((frame + 10)), \"type\": \"tap\", \"at\": \"Grid/$j\"}" >>"$tmp/pairs.jsonl"
+    frame=$((frame + 200))
+done
+# The last pair at the moment of its praise, and the finish after it.
+shot pasangan $((frame - 200 + 40)) "$out/pasangan-pair.png" 640x360 "$tmp/pairs.jsonl"
+shot pasangan $((frame + 120)) "$out/pasangan-finish.png" 640x360 "$tmp/pairs.jsonl"

@@ -39,13 +39,13 @@ std::optional<DrawOp> VideoView::draw(const World& world, ObjectId view, Vec2 ce
         SDL_UpdateTexture(slot->texture, nullptr, picture->rgba.data(), picture->width * 4);
         slot->source = picture;
         slot->index = picture->index;
-        ++slot->uploads;
+        slot->serial = ++uploads_;
     }
     const float aspect = static_cast<float>(picture->width) / static_cast<float>(picture->height);
     const float w = std::min(width, height * aspect), h = w / aspect;
     DrawOp op;
     op.texture = slot->texture;
-    op.serial = slot->uploads;
+    op.serial = slot->serial;
     op.colour[3] = static_cast<std::uint8_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     op.x = centre.x - w / 2;
     op.y = centre.y - h / 2;

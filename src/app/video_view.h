@@ -40,13 +40,16 @@ private:
         int width = 0, height = 0;
         const void* source = nullptr;  // the picture last uploaded, and which of its video's it was
         std::int64_t index = -1;
-        std::uint64_t uploads = 0;
+        std::uint64_t serial = 0;  // of the last upload
         bool drawn = false;
     };
     Slot* slotFor(ObjectId view, int width, int height);
 
     SDL_Renderer* sdl_;
     std::map<std::pair<std::uint32_t, std::uint32_t>, Slot> slots_;
+    // Counts every upload of every view, in a range of its own: a texture made where a freed
+    // one stood (a video's or a cached picture's) never carries the serial of the one before.
+    std::uint64_t uploads_ = std::uint64_t{1} << 63;
 };
 
 }  // namespace pelita

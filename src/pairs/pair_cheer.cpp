@@ -1,5 +1,6 @@
 #include "pairs/pair_cheer.h"
 
+#include <map>
 #include <vector>
 
 #include "platform/registry.h"
@@ -7,23 +8,25 @@
 namespace pelita {
 
 void PairCheer::update() {
-    std::vector<Vec3> vanished;
+    std::map<const PictureInfo*, std::vector<SceneObject>> up;  // the cards turned up, by picture
     int left = 0;
     for (const SceneObject& card : cards.children()) {
-        if (!card.hasImage()) continue;
-        if (card.image().color().a > 0) {
-            ++left;
-        } else if (gone_.insert(card.name()).second) {
-            vanished.push_back(card.position());
-        }
+        if (!card.hasImage() || card.image().color().a <= 0) continue;
+        ++left;
+        const ImageAsset shows = card.image().picture();
+        if (shows && !(shows == back) && !praised_.count(card.name())) up[shows.info()].push_back(card);
     }
-    if (!vanished.empty()) {
+    for (const auto& [picture, pair] : up) {
+        if (pair.size() < 2) continue;
         Vec3 sum;
-        for (const Vec3& p : vanished) sum = sum + p;
-        const float n = static_cast<float>(vanished.size());
+        for (const SceneObject& card : pair) {
+            sum = sum + card.position();
+            praised_.insert(card.name());
+        }
+        const float n = static_cast<float>(pair.size());
         cheer({sum.x / n, sum.y / n, 0});
     }
-    if (left == 0 && !gone_.empty() && !finish.shown()) finish.show();
+    if (left == 0 && !praised_.empty() && !finish.shown()) finish.show();
 }
 
 void PairCheer::cheer(Vec3 at) {
@@ -41,6 +44,7 @@ namespace {
 const ScriptRegistration registration([](ScriptRegistry& r) {
     r.add<PairCheer>("PairCheer", [](ScriptType<PairCheer>& t) {
         t.field("cards", &PairCheer::cards)
+            .field("back", &PairCheer::back)
             .field("burst", &PairCheer::burst)
             .field("voice", &PairCheer::voice)
             .field("praise", &PairCheer::praise)

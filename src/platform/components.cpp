@@ -3,11 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/assets.h"
 #include "platform/engine/access.h"
 #include "platform/engine/object_data.h"
 #include "platform/engine/world.h"
 #include "platform/errors.h"
 #include "platform/script.h"
+#include "platform/video/codec_loader.h"
 
 namespace pelita {
 
@@ -178,9 +180,7 @@ bool VideoPlayback::hasEnded() const { return videoEnded(need(dataOf(object_).vi
 
 bool VideoPlayback::canPlay() const {
     const VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
-    if (v.failed || !Assets::safeRelative(v.video)) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(worldOf(object_)->assets().resolve(v.video), ec);
+    return !v.failed && video::codecsMayLoad() && resolveAsset(worldOf(object_)->assets().root(), v.video);
 }
 
 int VideoPlayback::prepareRequests() const {

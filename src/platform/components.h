@@ -132,8 +132,8 @@ public:
     bool isPlaying() const;
     /// True once it has played to its end, or at once when it cannot play.
     bool hasEnded() const;
-    /// True when it names a file inside the assets folder that is there; whether the file
-    /// decodes is known only once it is prepared.
+    /// True when it names a file inside the assets folder that is there, in a build that can
+    /// decode videos; whether the file decodes is known only once it is prepared.
     bool canPlay() const;
     int prepareRequests() const;
     int playRequests() const;

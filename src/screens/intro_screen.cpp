@@ -12,7 +12,8 @@ void IntroScreen::start() {
 }
 
 void IntroScreen::update() {
-    if (video.hasEnded()) moveOn();
+    // The back key skips the film as a tap does: there is nothing behind it to go back to.
+    if (video.hasEnded() || keyDown(Key::Back) || keyDown(Key::Escape)) moveOn();
 }
 
 void IntroScreen::pointerDown() { moveOn(); }

@@ -11,8 +11,8 @@
 
 #include "app/options.h"
 #include "app/player.h"
-#include "platform/advert.h"
 #include "web/page.h"
+#include "web/page_advert.h"
 #include "web/page_trace.h"
 #include "web/store_sync.h"
 #include "web/web_loop.h"
@@ -61,9 +61,7 @@ void begin(bool storeRead) {
     }
     World& world = g.player->world();
     if (!storeRead) world.log().error("store: the browser's storage could not be read; scores are not kept");
-    // No advert network here either, and no threads to answer from: the answer comes with the
-    // next frame, as in the headless runtime.
-    world.setAdvert(std::make_unique<advert::DesktopService>(advert::DesktopService::Answers::NextFrame));
+    world.setAdvert(std::make_unique<PageAdvertService>());
     g.storeSync = std::make_unique<StoreSync>(world);
     if (!g.options.trace.empty()) g.trace = std::make_unique<PageTrace>(world);
     g.loop = std::make_unique<WebLoop>(*g.player);

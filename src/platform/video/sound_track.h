@@ -1,8 +1,6 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 namespace pelita::video {
@@ -22,10 +20,5 @@ struct SoundTrack {
     /// Its length in microseconds.
     std::int64_t duration() const { return rate > 0 ? frames() * 1'000'000 / rate : 0; }
 };
-
-/// Decodes the sound track of `file` and resamples it to stereo at `rate` Hz. A file without
-/// sound gives an empty track. Throws VideoError on a file that cannot be read; gives up with
-/// a VideoError as soon as `stop` turns true.
-SoundTrack decodeSoundTrack(const std::filesystem::path& file, int rate, const std::atomic<bool>& stop);
 
 }  // namespace pelita::video

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 
-#include "platform/video/frame_stream.h"
-#include "platform/video/video_error.h"
+#include "platform/video/codec_loader.h"
 
 namespace pelita::video {
 
@@ -19,6 +19,8 @@ constexpr int kHighestRate = 192000;
 // cut short (a copy broken off, a download not finished): the tracks of a whole file reach
 // its end within a frame or an audio packet.
 constexpr std::int64_t kCutShortBy = 200'000;
+
+std::string noDecoder(const std::string& why) { return "no video decoder in this build (" + why + ")"; }
 
 std::string seconds(std::int64_t micros) {
     char text[32];
@@ -40,7 +42,15 @@ VideoDecoder::~VideoDecoder() {
 void VideoDecoder::prepare() {
     if (state() != VideoState::Idle) return;
     if (options_.soundRate < kLowestRate || options_.soundRate > kHighestRate) {
-        report("video '" + file_.string() + "': cannot play sound at " + std::to_string(options_.soundRate) + " Hz", 0);
+        report(named("cannot play sound at " + std::to_string(options_.soundRate) + " Hz"), 0);
+        return;
+    }
+    if (!codecsMayLoad()) {
+        // Known already (a build without the module, or one that failed to load): no worker
+        // is started for nothing, which also keeps a build without threads from needing one.
+        std::string why;
+        loadCodecs(why);
+        report(named(noDecoder(why)), 0);
         return;
     }
     state_.store(VideoState::Preparing, std::memory_order_release);
@@ -48,22 +58,49 @@ void VideoDecoder::prepare() {
 }
 
 void VideoDecoder::run() {
-    std::optional<FrameStream> frames;
+    std::string why;
+    const Codecs* codecs = loadCodecs(why);
+    if (!codecs) {
+        report(named(noDecoder(why)), 0);
+        return;
+    }
+    std::string error;
+    const std::unique_ptr<PictureSource> frames(codecs->openPictures(file_.c_str(), stop_, error));
+    if (!frames) {
+        failWith(error, 0);
+        return;
+    }
     try {
-        frames.emplace(file_, stop_);
         Picture first = queue_.spare();
-        if (!frames->next(first, std::numeric_limits<std::int64_t>::min()))
-            throw VideoError("video '" + file_.string() + "': has no pictures");
+        switch (frames->next(first, std::numeric_limits<std::int64_t>::min(), error)) {
+            case PictureSource::Next::Picture:
+                break;
+            case PictureSource::Next::End:
+                report(named("has no pictures"), 0);
+                return;
+            case PictureSource::Next::Failed:
+                failWith(error, frames->endOfDecoded());
+                return;
+        }
         if (!queue_.push(std::move(first))) return;
-        becomeReady(decodeSoundTrack(file_, options_.soundRate, stop_), frames->duration());
+        SoundTrack sound;
+        if (!codecs->decodeSound(file_.c_str(), options_.soundRate, stop_, sound, error)) {
+            failWith(error, frames->endOfDecoded());
+            return;
+        }
+        becomeReady(std::move(sound), frames->duration());
         decodeRest(*frames);
     } catch (const std::exception& e) {
         if (stop_) return;
-        const char* what = dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what();
-        std::string message =
-            dynamic_cast<const VideoError*>(&e) ? std::string(what) : "video '" + file_.string() + "': " + what;
-        report(message, frames ? frames->endOfDecoded() : 0);
+        report(named(dynamic_cast<const std::bad_alloc*>(&e) ? "out of memory" : e.what()), frames->endOfDecoded());
     }
+}
+
+std::string VideoDecoder::named(const std::string& what) const { return "video '" + file_.string() + "': " + what; }
+
+void VideoDecoder::failWith(const std::string& error, std::int64_t endOfPictures) {
+    if (stop_) return;  // stopping reads as a failure to the module; it is none
+    report(error.empty() ? named("the video module gave no reason") : error, endOfPictures);
 }
 
 void VideoDecoder::becomeReady(SoundTrack sound, std::int64_t duration) {
@@ -74,20 +111,25 @@ void VideoDecoder::becomeReady(SoundTrack sound, std::int64_t duration) {
     prepared_.notify_all();
 }
 
-void VideoDecoder::decodeRest(FrameStream& frames) {
+void VideoDecoder::decodeRest(PictureSource& frames) {
+    std::string error;
     for (;;) {
         Picture picture = queue_.spare();
-        const bool more = frames.next(picture, queue_.clock());
+        const PictureSource::Next next = frames.next(picture, queue_.clock(), error);
         skipped_.store(frames.skipped(), std::memory_order_relaxed);
-        if (!more) break;
+        if (next == PictureSource::Next::Failed) {
+            failWith(error, frames.endOfDecoded());
+            return;
+        }
+        if (next == PictureSource::Next::End) break;
         if (!queue_.push(std::move(picture))) return;
     }
     const std::int64_t stated = duration();
     const std::int64_t reached = std::max(frames.endOfDecoded(), sound_.duration());
     if (stated >= 0 && reached + kCutShortBy < stated) {
-        report("video '" + file_.string() + "': ends at " + seconds(reached) + " though the file says " +
-                   seconds(stated) + "; it looks cut short",
-               frames.endOfDecoded());
+        report(
+            named("ends at " + seconds(reached) + " though the file says " + seconds(stated) + "; it looks cut short"),
+            frames.endOfDecoded());
         return;
     }
     if (stated < 0) duration_.store(frames.endOfDecoded(), std::memory_order_release);

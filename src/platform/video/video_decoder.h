@@ -15,7 +15,7 @@
 
 namespace pelita::video {
 
-class FrameStream;
+class PictureSource;
 
 /// How a decoder keeps pace with the game.
 enum class Timing {
@@ -49,7 +49,8 @@ struct VideoOptions {
 /// Every member is called from one thread (the game's); the worker only talks to it through
 /// the decoder's own locks. Nothing here throws for a bad file and nothing blocks for long
 /// except the waiting calls, which Exact timing uses: a missing or broken file ends in
-/// VideoState::Failed with one message naming the file and what is wrong.
+/// VideoState::Failed with one message naming the file and what is wrong, and so does a run
+/// without the video module (FFmpeg's side, which the first worker loads: codec_loader.h).
 class VideoDecoder {
 public:
     /// A decoder for `file`, a path already resolved by the caller (Assets::resolve). Nothing
@@ -107,7 +108,9 @@ public:
 
 private:
     void run();
-    void decodeRest(FrameStream& frames);
+    void decodeRest(PictureSource& frames);
+    std::string named(const std::string& what) const;  // "video '<file>': <what>"
+    void failWith(const std::string& error, std::int64_t endOfPictures);
     void becomeReady(SoundTrack sound, std::int64_t duration);
     void report(const std::string& message, std::int64_t endOfPictures);
 

@@ -70,6 +70,7 @@ void start(World& world, ObjectId id, VideoData& v) {
 void finish(World& world, ObjectId id, VideoData& v) {
     v.playing = false;
     v.ended = true;
+    v.endedAt = world.now();
     emit(world, id, EventType::VideoEnded, v);
 }
 
@@ -95,9 +96,13 @@ void advance(World& world, ObjectId id, ObjectData& d) {
     if (v.playing) show(world, id, v);
 }
 
-bool moving(const ObjectData& d, Ticks) {
+bool moving(const ObjectData& d, Ticks now) {
     // Playing, or about to: frames must keep coming so the next picture and the end are seen.
-    return d.video && !d.video->ended && (d.video->playing || (d.video->wantsPlay && !d.video->failed));
+    // Scripts run before the players, so the end is only theirs to see in the frame after the
+    // one it came in: until that frame has run, the player must not fall asleep.
+    if (!d.video || !d.video->wantsPlay) return false;
+    if (d.video->ended) return d.video->endedAt == now;
+    return d.video->playing || !d.video->failed;
 }
 
 void cloned(ObjectData& d) {
@@ -115,9 +120,15 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         r.problem(where, "expected an object");
     } else {
         r.knownKeys(v, where, {"video", "playOnCreate", "view"});
-        if (v.contains("video") && r.string(v["video"], at(where, "video"), vd.video) && !vd.video.empty() &&
-            !Assets::safeRelative(vd.video))
-            r.problem(at(where, "video"), "'" + vd.video + "' is not a path inside the assets folder");
+        if (v.contains("video") && r.string(v["video"], at(where, "video"), vd.video) && !vd.video.empty()) {
+            // A video that is not there is no fault of the scene (the browser build ships without
+            // the intro, and the scene goes on without it); one that leads out of the folder is.
+            if (!Assets::safeRelative(vd.video))
+                r.problem(at(where, "video"), "'" + vd.video + "' is not a path inside the assets folder");
+            else if (const AssetFile found = resolveAsset(r.assets.root(), vd.video);
+                     !found && found.refusal != "no such file")
+                r.assetProblem(at(where, "video"), vd.video, found.refusal);
+        }
         if (v.contains("playOnCreate")) r.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
         if (v.contains("view")) r.string(v["view"], at(where, "view"), vd.view);
     }
@@ -136,7 +147,11 @@ void prepareVideo(World& world, ObjectId id) {
     if (v.video.empty()) return fail(world, v, "video player '" + world.pathOf(id) + "' names no video file");
     if (!Assets::safeRelative(v.video))
         return fail(world, v, "video '" + v.video + "': not a path inside the assets folder");
-    const std::filesystem::path file = world.assets().resolve(v.video);
+    // Only what the resolver gives is opened: it says why there is nothing to open (no such
+    // file, or a link that leads out of the assets folder).
+    const AssetFile found = resolveAsset(world.assets().root(), v.video);
+    if (!found) return fail(world, v, "video '" + v.video + "': " + found.refusal);
+    const std::filesystem::path& file = found.path;
     v.decoder = world.videos().take(file);
     if (v.decoder) return;
     v.decoder = std::make_shared<video::VideoDecoder>(

@@ -35,6 +35,7 @@ struct VideoData {
     bool playing = false;
     bool ended = false;
     Ticks startedAt = 0;
+    Ticks endedAt = 0;
     ObjectId viewId{};
     const video::Picture* picture = nullptr;  // what shows now; owned by the decoder
 };
