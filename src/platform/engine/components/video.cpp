@@ -115,9 +115,12 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         r.problem(where, "expected an object");
     } else {
         r.knownKeys(v, where, {"video", "playOnCreate", "view"});
-        if (v.contains("video") && r.string(v["video"], at(where, "video"), vd.video) && !vd.video.empty() &&
-            !Assets::safeRelative(vd.video))
-            r.problem(at(where, "video"), "'" + vd.video + "' is not a path inside the assets folder");
+        // A missing file is no problem of the scene: the browser build ships without the intro's,
+        // and the player says so once when it is asked to play. A name that leaves the folder is.
+        if (v.contains("video") && r.string(v["video"], at(where, "video"), vd.video) && !vd.video.empty()) {
+            const AssetFile file = resolveAsset(r.assets.root(), vd.video);
+            if (!file && file.refusal != "no such file") r.assetProblem(at(where, "video"), vd.video, file.refusal);
+        }
         if (v.contains("playOnCreate")) r.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
         if (v.contains("view")) r.string(v["view"], at(where, "view"), vd.view);
     }
@@ -134,9 +137,11 @@ void prepareVideo(World& world, ObjectId id) {
     VideoData& v = videoOf(world, id);
     if (v.decoder || v.failed) return;
     if (v.video.empty()) return fail(world, v, "video player '" + world.pathOf(id) + "' names no video file");
-    if (!Assets::safeRelative(v.video))
-        return fail(world, v, "video '" + v.video + "': not a path inside the assets folder");
-    const std::filesystem::path file = world.assets().resolve(v.video);
+    // Only what the resolver gives is opened, so the decoder never sees a name that leaves the
+    // assets folder (a link out of it included) nor a folder where the file should be.
+    const AssetFile found = resolveAsset(world.assets().root(), v.video);
+    if (!found) return fail(world, v, "video '" + v.video + "': " + found.refusal);
+    const std::filesystem::path& file = found.path;
     v.decoder = world.videos().take(file);
     if (v.decoder) return;
     v.decoder = std::make_shared<video::VideoDecoder>(
