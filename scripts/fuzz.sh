@@ -17,18 +17,25 @@ out=build-clang/fuzz
 [ -d /dev/shm ] && [ -w /dev/shm ] && export TMPDIR=/dev/shm
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-failed=0
+# The harnesses run side by side (each is one process on one core), so the time given is each
+# one's whole run and the script takes about that long, not three times as long.
+declare -A pid
 for h in "${harnesses[@]}"; do
     mkdir -p "$out/corpus/$h" "$out/findings/$h"
-    log="$out/$h.log"
     echo "== fuzz $h for ${seconds}s"
     # -max_len: a scene with its templates fits in 16 KB; -rss_limit_mb: an input that takes
     # more memory than this is a finding too.
-    if ./build-clang/"${h}_fuzz" "$out/corpus/$h" "fuzz/corpus/$h" -dict="fuzz/$h.dict" \
+    ./build-clang/"${h}_fuzz" "$out/corpus/$h" "fuzz/corpus/$h" -dict="fuzz/$h.dict" \
         -max_total_time="$seconds" -max_len=16384 -rss_limit_mb=2048 -timeout=10 \
-        -artifact_prefix="$out/findings/$h/" -print_final_stats=1 >"$log" 2>&1; then
+        -artifact_prefix="$out/findings/$h/" -print_final_stats=1 >"$out/$h.log" 2>&1 &
+    pid[$h]=$!
+done
+failed=0
+for h in "${harnesses[@]}"; do
+    log="$out/$h.log"
+    if wait "${pid[$h]}"; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-        echo "$h: $runs runs, corpus $(find "$out/corpus/$h" -type f | wc -l) inputs, no finding"
+        echo "$h: $runs runs in ${seconds}s, corpus $(find "$out/corpus/$h" -type f | wc -l) inputs, no finding"
     else
         failed=1
         echo "$h: FINDING (see $log and $out/findings/$h/)"
