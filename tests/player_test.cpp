@@ -368,6 +368,25 @@ TEST_F(AudioTest, VolumeIsThePlayersAndPauseHoldsEveryChannel) {
     EXPECT_TRUE(playing(keeper));
 }
 
+TEST_F(AudioTest, StoredVolumesScaleTheirSoundsAndAreHeldFrom0To100) {
+    // The store holds whatever 32-bit number its file had: a volume outside 0..100 is held to it.
+    ASSERT_TRUE(audio->open());
+    struct Case {
+        std::int32_t music, voice;
+        int musicMix, voiceMix;
+    };
+    for (const Case c : {Case{50, 100, MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}, Case{-7, 250, 0, MIX_MAX_VOLUME},
+                         Case{INT32_MIN, INT32_MAX, 0, MIX_MAX_VOLUME}, Case{INT32_MAX, 0, MIX_MAX_VOLUME, 0}}) {
+        SCOPED_TRACE(std::to_string(c.music) + ", " + std::to_string(c.voice));
+        h.world.store().setInt(Audio::kMusicVolumeKey, c.music);
+        h.world.store().setInt(Audio::kVoiceVolumeKey, c.voice);
+        music.soundPlayer().play();
+        button.soundPlayer().play();
+        EXPECT_EQ(Mix_Volume(audio->channelOf(music.id(), 0), -1), c.musicMix);
+        EXPECT_EQ(Mix_Volume(audio->channelOf(button.id(), 0), -1), c.voiceMix);
+    }
+}
+
 TEST_F(AudioTest, EndedObjectsFallSilentWhileSurvivorsPlayOn) {
     ASSERT_TRUE(audio->open());
     for (const SceneObject& o : {music, keeper, child}) o.soundPlayer().play();
