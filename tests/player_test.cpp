@@ -19,6 +19,7 @@
 #include "app/player.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
+#include "sdl_fixture.h"
 #include "support.h"
 
 namespace pelita {
@@ -27,18 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class SdlTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-    void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
-
-    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-};
+using test::SdlTest;
 
 // -------------------------------------------------------------------------------------------
 // Input
