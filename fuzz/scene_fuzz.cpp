@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,8 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// The harness's own folder in the temp folder, removed when the run ends.
 const fs::path& scratch() {
     static const fs::path dir = fs::temp_directory_path() / ("pelita-scene-fuzz-" + std::to_string(::getpid()));
+    // Registered after `dir` is made, so it runs before `dir` is destroyed.
+    static const int tidy = std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    });
+    (void)tidy;
     return dir;
 }
 

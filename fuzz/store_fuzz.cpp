@@ -17,6 +17,12 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const fs::path dir = fs::temp_directory_path() / ("pelita-store-fuzz-" + std::to_string(::getpid()));
+    // Removed when the run ends.
+    static const int tidy = std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    });
+    (void)tidy;
     std::error_code ec;
     fs::remove_all(dir, ec);
     fs::create_directories(dir, ec);

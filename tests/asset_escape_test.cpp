@@ -1,6 +1,6 @@
-// Nothing outside the assets folder is opened: a picture, a sound, a font and a video named with ".."
-// or an absolute path (or through a link that leads out) are refused by the player as by
-// `pelita check`. The folder beside the assets is watched with inotify while the player runs,
+// Nothing outside the assets folder is opened: a picture, a sound, a font and a video named
+// with ".." or an absolute path (or through a link that leads out) are refused by the player as
+// by `pelita check`. The folder beside the assets is watched with inotify while the player runs,
 // so an open that went around the resolver would show.
 
 #include <SDL.h>
@@ -43,26 +43,27 @@ protected:
         fs::create_directories(assets / "video");
         fs::create_symlink(outside / "secret.webm", assets / "video" / "link.webm");
         const std::string abs = outside.string();
-        const nlohmann::json scene = {
-            {"objects",
-             {{{"name", "Up"},
-               {"position", {300, 300}},
-               {"size", {200, 200}},
-               {"image", "../outside/secret.svg"},
-               {"sound", {{"clip", "../outside/secret.ogg"}, {"playOnCreate", true}}},
-               {"text", {{"text", "a"}, {"font", "../outside/secret.ttf"}}}},
-              {{"name", "Absolute"},
-               {"position", {700, 300}},
-               {"size", {200, 200}},
-               {"image", abs + "/secret.svg"},
-               {"sound", {{"clip", abs + "/secret.ogg"}, {"playOnCreate", true}}},
-               {"text", {{"text", "b"}, {"font", abs + "/secret.ttf"}}}},
-              {{"name", "Link"}, {"position", {1000, 300}}, {"size", {200, 200}}, {"image", "pictures/link.svg"}},
-              {{"name", "LinkFilm"},
-               {"position", {640, 600}},
-               {"size", {320, 180}},
-               {"textureView", true},
-               {"video", {{"video", "video/link.webm"}, {"playOnCreate", true}}}}}}};
+        const nlohmann::json scene = {{"objects",
+                                       {{{"name", "Up"},
+                                         {"position", {300, 300}},
+                                         {"size", {200, 200}},
+                                         {"image", "../outside/secret.svg"},
+                                         {"sound", {{"clip", "../outside/secret.ogg"}, {"playOnCreate", true}}},
+                                         {"text", {{"text", "a"}, {"font", "../outside/secret.ttf"}}},
+                                         {"video", {{"video", "../outside/secret.webm"}, {"playOnCreate", true}}}},
+                                        {{"name", "Absolute"},
+                                         {"position", {700, 300}},
+                                         {"size", {200, 200}},
+                                         {"image", abs + "/secret.svg"},
+                                         {"sound", {{"clip", abs + "/secret.ogg"}, {"playOnCreate", true}}},
+                                         {"text", {{"text", "b"}, {"font", abs + "/secret.ttf"}}},
+                                         {"video", {{"video", abs + "/secret.webm"}, {"playOnCreate", true}}}},
+                                        {{"name", "Link"},
+                                         {"position", {1000, 300}},
+                                         {"size", {200, 200}},
+                                         {"image", "pictures/link.svg"},
+                                         {"textureView", true},
+                                         {"video", {{"video", "video/link.webm"}, {"playOnCreate", true}}}}}}};
         std::ofstream(assets / "scenes" / "escape.json") << scene.dump(2);
     }
     void TearDown() override { fs::remove_all(root); }
@@ -73,10 +74,11 @@ protected:
 TEST_F(AssetEscape, CheckRefusesEveryNameThatLeavesTheFolder) {
     SceneLibrary library(assets);
     const SceneReport report = library.checkFile(assets / "scenes" / "escape.json");
-    const char* places[] = {
-        "Up (objects[0]).image",       "Up (objects[0]).sound.clip",       "Up (objects[0]).text.font",
-        "Absolute (objects[1]).image", "Absolute (objects[1]).sound.clip", "Absolute (objects[1]).text.font",
-        "Link (objects[2]).image",     "LinkFilm (objects[3]).video.video"};
+    const char* places[] = {"Up (objects[0]).image",           "Up (objects[0]).sound.clip",
+                            "Up (objects[0]).text.font",       "Up (objects[0]).video.video",
+                            "Absolute (objects[1]).image",     "Absolute (objects[1]).sound.clip",
+                            "Absolute (objects[1]).text.font", "Absolute (objects[1]).video.video",
+                            "Link (objects[2]).image",         "Link (objects[2]).video.video"};
     for (const char* place : places) {
         bool found = false;
         for (const auto& p : report.problems)
@@ -118,6 +120,7 @@ TEST_F(AssetEscape, ThePlayerRefusesThemAsWellAndOpensNothingOutside) {
                              "font '../outside/secret.ttf' cannot be opened: is outside the assets folder",
                              "picture '../outside/secret.svg' cannot be drawn: is outside the assets folder",
                              "picture 'pictures/link.svg' cannot be drawn: is outside the assets folder",
+                             "video '../outside/secret.webm': is outside the assets folder",
                              "video 'video/link.webm': is outside the assets folder"}) {
         std::size_t n = 0;
         for (std::size_t at = log.find(what); at != std::string::npos; at = log.find(what, at + 1)) ++n;
@@ -125,9 +128,11 @@ TEST_F(AssetEscape, ThePlayerRefusesThemAsWellAndOpensNothingOutside) {
     }
     EXPECT_NE(log.find("sound '" + (outside / "secret.ogg").string() + "' cannot be played"), std::string::npos);
     EXPECT_NE(log.find("font '" + (outside / "secret.ttf").string() + "' cannot be opened"), std::string::npos);
+    EXPECT_NE(log.find("video '" + (outside / "secret.webm").string() + "': is outside the assets folder"),
+              std::string::npos);
     const AssetResolverCounts after = assetResolverCounts();
-    EXPECT_GE(after.refused - before.refused, 11u)
-        << "8 names at the scene's load, two fonts, two sounds and the video later";
+    EXPECT_GE(after.refused - before.refused, 17u)
+        << "10 names at the scene's load; the player asks again for two fonts, two sounds, three videos";
     EXPECT_EQ(after.refused, refusedAfterTwoFrames) << "a refused font is not asked for again every frame";
 
     char buf[4096];

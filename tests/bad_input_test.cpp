@@ -93,6 +93,7 @@ const SceneCase kSceneCases[] = {
     {"picture-outside", "Board (objects[0]).image", "asset '../../etc/hostname' is outside the assets folder"},
     {"sound-outside", "Board (objects[0]).sound", "asset '/etc/hostname' is outside the assets folder"},
     {"font-outside", "Board (objects[0]).text.font", "asset '../fonts/Andika-Bold.ttf' is outside the assets folder"},
+    {"video-outside", "Board (objects[0]).video.video", "asset '../../etc/hostname' is outside the assets folder"},
     {"template-is-a-folder", "objects[0].template", "template 'folder' cannot be read"},
     {"nested-deep", "file", "nested more than 256 levels deep",
      [](const fs::path& f) { write(f, R"({"objects": )" + nested(100000) + "}"); }},

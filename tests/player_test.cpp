@@ -19,6 +19,7 @@
 #include "app/player.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
+#include "sdl_fixture.h"
 #include "support.h"
 
 namespace pelita {
@@ -27,18 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-class SdlTest : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
-    void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
-
-    static void push(SDL_Event e) { ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError(); }
-};
+using test::SdlTest;
 
 // -------------------------------------------------------------------------------------------
 // Input
@@ -366,6 +356,25 @@ TEST_F(AudioTest, VolumeIsThePlayersAndPauseHoldsEveryChannel) {
     audio->resume();
     EXPECT_EQ(Mix_Paused(channel), 0);
     EXPECT_TRUE(playing(keeper));
+}
+
+TEST_F(AudioTest, StoredVolumesScaleTheirSoundsAndAreHeldFrom0To100) {
+    // The store holds whatever 32-bit number its file had: a volume outside 0..100 is held to it.
+    ASSERT_TRUE(audio->open());
+    struct Case {
+        std::int32_t music, voice;
+        int musicMix, voiceMix;
+    };
+    for (const Case c : {Case{50, 100, MIX_MAX_VOLUME / 2, MIX_MAX_VOLUME}, Case{-7, 250, 0, MIX_MAX_VOLUME},
+                         Case{INT32_MIN, INT32_MAX, 0, MIX_MAX_VOLUME}, Case{INT32_MAX, 0, MIX_MAX_VOLUME, 0}}) {
+        SCOPED_TRACE(std::to_string(c.music) + ", " + std::to_string(c.voice));
+        h.world.store().setInt(Audio::kMusicVolumeKey, c.music);
+        h.world.store().setInt(Audio::kVoiceVolumeKey, c.voice);
+        music.soundPlayer().play();
+        button.soundPlayer().play();
+        EXPECT_EQ(Mix_Volume(audio->channelOf(music.id(), 0), -1), c.musicMix);
+        EXPECT_EQ(Mix_Volume(audio->channelOf(button.id(), 0), -1), c.voiceMix);
+    }
 }
 
 TEST_F(AudioTest, EndedObjectsFallSilentWhileSurvivorsPlayOn) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "app/player.h"
+#include "sdl_fixture.h"
 #include "support.h"
 #include "video_fixture.h"
 
@@ -37,16 +38,10 @@ Uint32 quitLater(Uint32, void* flag) {
     return 0;
 }
 
-class PlayerVideoTest : public ::testing::Test {
+class PlayerVideoTest : public SdlTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     void SetUp() override {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SdlTest::SetUp();
         fs::create_directories(assets / "scenes");
         fs::create_directories(assets / "video");
         FixtureVideo clip;  // a second of pictures, each unlike the one before

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "app/raster_store.h"
 #include "app/texture_cache.h"
@@ -78,21 +79,38 @@ TEST_F(RasterStoreTest, ADamagedFileIsSaidRemovedAndMissed) {
     }  // written as the store goes
     const fs::path file = folder / key.fileName();
     ASSERT_TRUE(fs::exists(file));
-    struct Case {
-        const char* what;
-        std::size_t keep;  // bytes of the good file kept (the rest cut off)
-        const char* said;
-    };
     const std::string good = [&] {
         std::ifstream in(file, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
-    for (const Case c : {Case{"cut in our header", 10, "is not a raster"},
-                         Case{"cut in the packing's header", 42, "is cut short or packed wrongly"},
-                         Case{"cut in the pixels", good.size() - 5, "cannot be unpacked"}}) {
+    const fs::path outside = folder.string() + "-outside";
+    auto writeFile = [](const fs::path& to, const std::string& bytes) {
+        std::ofstream(to, std::ios::binary | std::ios::trunc)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> make;  // puts the damaged file in place
+        const char* said;
+    };
+    const Case cases[] = {
+        {"cut in our header", [&] { writeFile(file, good.substr(0, 10)); }, "is not a raster"},
+        {"cut in the packing's header", [&] { writeFile(file, good.substr(0, 42)); }, "is cut short or packed wrongly"},
+        {"cut in the pixels", [&] { writeFile(file, good.substr(0, good.size() - 5)); }, "cannot be unpacked"},
+        {"grown far beyond what its pixels pack to", [&] { writeFile(file, good + std::string(64 << 10, 'x')); },
+         "is larger than a raster of its size"},
+        {"a folder in its place", [&] { fs::create_directories(file); }, "is not a file of its own"},
+        {"a link to a raster elsewhere",
+         [&] {
+             writeFile(outside, good);
+             fs::create_symlink(outside, file);
+         },
+         "is not a file of its own"},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::ofstream(file, std::ios::binary | std::ios::trunc)
-            .write(good.data(), static_cast<std::streamsize>(c.keep));
+        fs::remove(file);
+        c.make();
         RasterStore store(folder, log);
         const int before = errors();
         EXPECT_EQ(store.load(key), nullptr);
@@ -100,8 +118,36 @@ TEST_F(RasterStoreTest, ADamagedFileIsSaidRemovedAndMissed) {
         const std::string line = log.lines().back();
         EXPECT_NE(line.find(file.string()), std::string::npos) << line;
         EXPECT_NE(line.find(c.said), std::string::npos) << line;
-        EXPECT_FALSE(fs::exists(file)) << "removed, to be written afresh";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << "removed, to be written afresh";
+        store.keep(key, plain(32, 32, 0xff0000ff));
+        store.flush();
+        SDL_Surface* again = store.load(key);
+        EXPECT_NE(again, nullptr) << "written afresh";
+        SDL_FreeSurface(again);
     }
+    EXPECT_EQ(fs::file_size(outside), good.size()) << "what a link pointed to is left alone";
+    fs::remove(outside);
+}
+
+TEST_F(RasterStoreTest, ALinkLeftWhereTheNewFileIsWrittenIsNotFollowed) {
+    const RasterKey key{9, 16, 16, false};
+    fs::create_directories(folder);
+    const fs::path victim = folder.string() + "-victim";
+    std::ofstream(victim) << "not the cache's";
+    fs::create_symlink(victim, fs::path(folder / key.fileName()).concat(".tmp"));
+    {
+        RasterStore store(folder, log);
+        store.keep(key, plain(16, 16, 0x00ff00ff));
+    }
+    std::ifstream in(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the cache's");
+    fs::remove(victim);
+    RasterStore again(folder, log);
+    SDL_Surface* s = again.load(key);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 8, 8), (std::array<Uint8, 4>{0x00, 0xff, 0x00, 0xff}));
+    SDL_FreeSurface(s);
+    EXPECT_EQ(errors(), 0);
 }
 
 TEST_F(RasterStoreTest, TheFolderKeepsUnderItsLimitByDroppingWhatWasUsedLongestAgo) {

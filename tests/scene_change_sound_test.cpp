@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "app/player.h"
+#include "sdl_fixture.h"
 #include "support.h"
 #include "video_fixture.h"
 
@@ -45,15 +46,10 @@ Samples sounding(const Samples& s) {
 }
 
 /// The player on SDL's dummy video driver and its disk audio driver, writing to a file.
-class DiskAudioTest : public ::testing::Test {
+class DiskAudioTest : public SdlTest {
 protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    }
-    static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
     void SetUp() override {
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        SdlTest::SetUp();
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", written.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);

@@ -9,6 +9,7 @@
 #include "screens/scene_change.h"
 #include "screens/selection_panels.h"
 #include "screens/splash.h"
+#include "shipped_scene.h"
 #include "support.h"
 
 namespace pelita {
@@ -309,6 +310,26 @@ struct SplashRig {
         test::wire(h.world, *s, "loadLevel", WireValue{.text = "main"});
     }
 };
+
+TEST(VolumeChoice, TheParentsCornerMarksTheStoredVolumeHeldFrom0To100) {
+    // The stored number is any 32-bit one the file had, not only what a button wrote.
+    struct Case {
+        std::optional<std::int32_t> stored;
+        const char* marked;
+    };
+    for (const Case c : {Case{std::nullopt, "v100"}, Case{0, "v0"}, Case{60, "v50"}, Case{INT32_MIN, "v0"},
+                         Case{-1, "v0"}, Case{INT32_MAX, "v100"}}) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "nothing stored");
+        test::ShippedScene corner("main");
+        if (c.stored) corner.world.store().setInt("volume_music", *c.stored);
+        corner.world.loadScene("orangtua");
+        corner.frames(2);
+        ASSERT_EQ(corner.world.sceneName(), "orangtua");
+        EXPECT_EQ(corner.world.find("Atur/musik/tanda").position(),
+                  corner.world.find(std::string("Atur/musik/pilihan/") + c.marked).position());
+        EXPECT_EQ(corner.world.log().errorCount(), 0);
+    }
+}
 
 TEST(Splash, FadesInOverOneAndAHalfSecondsStaysAndLoadsTheNextSceneAtTwo) {
     SplashRig rig;

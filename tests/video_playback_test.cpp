@@ -213,12 +213,13 @@ TEST(VideoPlayback, SceneDataThatCannotBeAVideoIsAProblemOfTheScene) {
     SceneReport report;
     SceneLibrary::buildDocument(w.world, nlohmann::json::parse(R"({"objects": [
         {"name": "Lama", "video": {"video": "video/clip.webm", "prepareSeconds": 0.5}},
-        {"name": "Luar", "video": {"video": "../clip.webm"}}
+        {"name": "Luar", "video": {"video": "../clip.webm"}},
+        {"name": "Belum", "video": {"video": "video/later.webm"}}
     ]})"),
                                 report);
-    ASSERT_EQ(report.problems.size(), 2u);
+    ASSERT_EQ(report.problems.size(), 2u) << "a file not there yet is said when it is played";
     EXPECT_NE(report.problems[0].find("unknown key 'prepareSeconds'"), std::string::npos) << report.problems[0];
-    EXPECT_NE(report.problems[1].find("'../clip.webm' is not a path inside the assets folder"), std::string::npos)
+    EXPECT_NE(report.problems[1].find("asset '../clip.webm' is outside the assets folder"), std::string::npos)
         << report.problems[1];
 }
 
@@ -280,12 +281,26 @@ struct BadVideo {
     void (*make)(const fs::path& assets);  // writes it from the good clip (null: nothing)
     const char* line;                      // the log line, or its start when `whole` is false
     bool whole;
+    bool opened = false;  // the resolver gives the file and the decoder finds it broken
 };
 
 void writeBytes(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+/// A place beside the assets folder: a file there is outside it.
+fs::path besideTheAssets(const fs::path& assets) { return fs::path(assets.string() + "-outside.webm"); }
+
 const BadVideo kBadVideos[] = {
     {"Missing", "video/none.webm", nullptr, "video 'video/none.webm': no such file", true},
+    {"AFolder", "video/folder.webm",
+     [](const fs::path& assets) { fs::create_directories(assets / "video" / "folder.webm"); },
+     "video 'video/folder.webm': no such file", true},
+    {"ALinkOutOfTheAssets", "video/link.webm",
+     [](const fs::path& assets) {
+         // A video that would play, reached through a link that leads out of the folder.
+         fs::copy_file(assets / "video" / "clip.webm", besideTheAssets(assets));
+         fs::create_symlink(besideTheAssets(assets), assets / "video" / "link.webm");
+     },
+     "video 'video/link.webm': is outside the assets folder", true},
     {"Corrupt", "video/noise.webm",
      [](const fs::path& assets) {
          std::mt19937 random(14);
@@ -293,7 +308,7 @@ const BadVideo kBadVideos[] = {
          for (char& c : bytes) c = static_cast<char>(random() & 0xff);
          writeBytes(assets / "video" / "noise.webm", bytes);
      },
-     "video 'video/noise.webm': ", false},
+     "video 'video/noise.webm': ", false, true},
     {"CutShort", "video/cut.webm",
      [](const fs::path& assets) {
          const fs::path good = assets / "video" / "clip.webm";
@@ -302,8 +317,8 @@ const BadVideo kBadVideos[] = {
          in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
          writeBytes(assets / "video" / "cut.webm", bytes);
      },
-     "video 'video/cut.webm': ends at ", false},
-    {"OutsideTheAssets", "../clip.webm", nullptr, "video '../clip.webm': not a path inside the assets folder", true},
+     "video 'video/cut.webm': ends at ", false, true},
+    {"OutsideTheAssets", "../clip.webm", nullptr, "video '../clip.webm': is outside the assets folder", true},
     {"NoFileNamed", "", nullptr, "video player 'Rusak' names no video file", true},
 };
 
@@ -317,7 +332,15 @@ class BadVideoFile : public ::testing::TestWithParam<BadVideoCase> {};
 TEST_P(BadVideoFile, IsOneClearLogLineAndTheSceneGoesOn) {
     const BadVideo& bad = GetParam().bad;
     VideoWorld w(GetParam().timing);
+    struct Tidy {
+        fs::path file;
+        ~Tidy() {
+            std::error_code ec;
+            fs::remove(file, ec);
+        }
+    } tidy{besideTheAssets(w.scratch.path)};
     if (bad.make) bad.make(w.scratch.path);
+    const AssetResolverCounts before = assetResolverCounts();
     const SceneObject broken = w.player(bad.file, true, "Rusak");
     const SceneObject good = w.player("video/clip.webm", true, "Baik");
     Recorder rec(w.world);
@@ -334,6 +357,8 @@ TEST_P(BadVideoFile, IsOneClearLogLineAndTheSceneGoesOn) {
     EXPECT_EQ(w.world.log().errorCount(), 1);
     EXPECT_EQ(rec.count(EventType::VideoEnded, "Rusak"), 1) << "a scene waiting for its end goes on";
     EXPECT_EQ(rec.count(EventType::VideoEnded, "Baik"), 1);
+    EXPECT_EQ(assetResolverCounts().given - before.given, bad.opened ? 2u : 1u)
+        << "the decoder opens only what the resolver gave";
 }
 
 std::vector<BadVideoCase> badVideoCases() {

@@ -23,17 +23,7 @@ install_tools() {
     # Some images ship node with npm bundled in the nodejs package; Debian's separate npm
     # package would conflict with that, so only ask for it when there is no npm at all.
     command -v npm >/dev/null 2>&1 || pkgs+=(nodejs npm)
-    local missing=()
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        local sudo_cmd=""
-        [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-        log "installing ${missing[*]}"
-        $sudo_cmd apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
-    fi
+    bash scripts/install-packages.sh "${pkgs[@]}"
 }
 
 tmp=$(mktemp -d)

@@ -22,17 +22,8 @@ log() { printf '== %s\n' "$*"; }
 # ---------------------------------------------------------------- tools
 # Only what this script needs; the game itself needs none of it.
 install_tools() {
-    local pkgs=(ffmpeg sox librsvg2-bin) missing=() p
-    for p in "${pkgs[@]}"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        local sudo_cmd=""
-        [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-        log "installing ${missing[*]}"
-        $sudo_cmd apt-get update -qq
-        DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
-    fi
+    local pkgs=(ffmpeg sox librsvg2-bin)
+    bash scripts/install-packages.sh "${pkgs[@]}"
 }
 
 tmp=$(mktemp -d)

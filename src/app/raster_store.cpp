@@ -10,6 +10,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/engine/replace_file.h"
+
 namespace pelita {
 
 namespace fs = std::filesystem;
@@ -71,6 +73,23 @@ void RasterStore::damaged(const fs::path& file, const std::string& why) {
 
 SDL_Surface* RasterStore::load(const RasterKey& key) {
     const fs::path file = folder_ / key.fileName();
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(file, ec);
+    if (ec || !fs::exists(status)) return nullptr;
+    if (!fs::is_regular_file(status)) {
+        // A link or a folder under a raster's name is nothing this cache wrote.
+        damaged(file, "is not a file of its own");
+        return nullptr;
+    }
+    // A raster packs to no more than its pixels and a little: anything larger is not one, and
+    // is not read into memory.
+    const std::size_t mostPixels = (static_cast<std::size_t>(std::max(key.width, 0)) + 1) *
+                                   (static_cast<std::size_t>(std::max(key.height, 0)) + 1) * 4;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > sizeof(Header) + ZSTD_compressBound(mostPixels)) {
+        damaged(file, "is larger than a raster of its size");
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) return nullptr;
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -82,7 +101,6 @@ SDL_Surface* RasterStore::load(const RasterKey& key) {
     }
     std::memcpy(&h, bytes.data(), sizeof h);
     const Header want = headerOf(key);
-    std::error_code ec;
     if (h.format != want.format || h.rasteriser != want.rasteriser) {
         fs::remove(file, ec);  // left by another version of the game: quietly made again
         return nullptr;
@@ -164,21 +182,12 @@ bool RasterStore::write(const RasterKey& key, const std::vector<char>& bytes) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const fs::path file = folder_ / key.fileName();
-    const fs::path part = fs::path(file).concat(".part");
-    {
-        std::ofstream o(part, std::ios::binary | std::ios::trunc);
-        o.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!o) {
-            log_.error("raster cache folder '" + folder_.string() + "' cannot be written; pictures are drawn afresh");
-            fs::remove(part, ec);
-            return false;
-        }
-    }
-    // Renamed into place, so a run that stops half-way never leaves half a raster under its name.
-    fs::rename(part, file, ec);
-    if (ec) {
-        log_.error("raster cache file '" + file.string() + "' cannot be written: " + ec.message());
-        fs::remove(part, ec);
+    // Renamed into place, so a run that stops half-way never leaves half a raster under its
+    // name, and written as a new file, never through a link left in the temp file's place.
+    const std::string why = replaceFile(file, std::string_view(bytes.data(), bytes.size()), Durability::Cache);
+    if (!why.empty()) {
+        log_.error("raster cache folder '" + folder_.string() + "' cannot be written (" + why +
+                   "); pictures are drawn afresh");
         return false;
     }
     return true;

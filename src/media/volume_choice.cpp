@@ -1,5 +1,6 @@
 #include "media/volume_choice.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <sstream>
@@ -12,11 +13,11 @@ namespace pelita {
 
 namespace {
 
-int wholeNumber(const std::string& text, const char* what) {
+int volumeOf(const std::string& text, const char* what) {
     int n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size())
-        throw ScriptError(std::string(what) + " must be whole numbers, not '" + text + "'");
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 || n > 100)
+        throw ScriptError(std::string(what) + " must be whole numbers from 0 to 100, not '" + text + "'");
     return n;
 }
 
@@ -25,7 +26,7 @@ int wholeNumber(const std::string& text, const char* what) {
 std::vector<int> VolumeChoice::numbers() const {
     std::vector<int> out;
     std::istringstream in(values);
-    for (std::string item; std::getline(in, item, ',');) out.push_back(wholeNumber(item, "the values"));
+    for (std::string item; std::getline(in, item, ',');) out.push_back(volumeOf(item, "the values"));
     if (static_cast<int>(out.size()) != choices.size())
         throw ScriptError("'" + values + "' gives " + std::to_string(out.size()) + " values for " +
                           std::to_string(choices.size()) + " choices");
@@ -41,10 +42,14 @@ void VolumeChoice::showChoice(int value) {
     marker.setPosition(choices[best].position());
 }
 
-void VolumeChoice::start() { showChoice(store().hasKey(key) ? store().getInt(key) : kUnset); }
+void VolumeChoice::start() {
+    // The stored number is any 32-bit one the file had; the sound holds it to 0..100, and so
+    // does the marker.
+    showChoice(store().hasKey(key) ? std::clamp(store().getInt(key), 0, 100) : kUnset);
+}
 
 void VolumeChoice::Choose(const std::string& value) {
-    const int v = wholeNumber(value, "volumes");
+    const int v = volumeOf(value, "volumes");
     store().setInt(key, v);
     showChoice(v);
     sample.play();

@@ -1,24 +1,17 @@
 #include "platform/store.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/replace_file.h"
 #include "platform/log.h"
 #include "platform/scene/json_file.h"
-
-#ifdef _WIN32
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace pelita {
 
@@ -145,55 +138,7 @@ bool PersistentStore::save() {
 }
 
 std::string PersistentStore::writeFile(const std::string& text) const {
-    fs::path temp = file_;
-    temp += ".tmp";
-#ifndef _WIN32
-    // O_EXCL with O_NOFOLLOW: the temp file is always a new file of ours, never one that a link
-    // planted in its place points to. A stale one (left by a crash) or a planted link is removed
-    // first; unlink removes the link itself, not what it points to.
-    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(temp.c_str(), kFlags, 0644);
-    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) fd = ::open(temp.c_str(), kFlags, 0644);
-    if (fd < 0) return std::string("cannot create ") + temp.filename().string() + ": " + std::strerror(errno);
-    // From here on the temp file is ours: a failure removes it.
-    std::string why;
-    for (std::size_t done = 0; done < text.size() && why.empty();) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            why = std::string("cannot write: ") + (n < 0 ? std::strerror(errno) : "nothing written");
-        else
-            done += static_cast<std::size_t>(n);
-    }
-    if (why.empty() && ::fsync(fd) != 0) why = std::string("cannot flush: ") + std::strerror(errno);
-    if (::close(fd) != 0 && why.empty()) why = std::string("cannot close: ") + std::strerror(errno);
-#else
-    std::string why;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.flush();
-        if (!out) why = "cannot write " + temp.filename().string();
-    }
-#endif
-    std::error_code ec;
-    if (why.empty()) {
-        fs::rename(temp, file_, ec);
-        if (ec) why = "cannot rename " + temp.filename().string() + ": " + ec.message();
-    }
-    if (!why.empty()) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return why;
-    }
-#ifndef _WIN32
-    // The rename itself lasts once the folder is on disk.
-    if (const int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
-#endif
-    return {};
+    return replaceFile(file_, text, Durability::Lasting);
 }
 
 }  // namespace pelita

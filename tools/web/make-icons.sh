@@ -5,12 +5,7 @@
 # picture serves as a plain and as a maskable icon.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-if ! command -v rsvg-convert >/dev/null; then
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq librsvg2-bin >/dev/null
-fi
+bash scripts/install-packages.sh librsvg2-bin
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 # The sun's drawing without its own <svg> wrapper, placed in a 36-unit box at 20% .. 80%.

@@ -13,8 +13,21 @@ namespace {
 // Templates within templates, as deep as a scene's layout may need.
 constexpr int kMaxTemplateDepth = 8;
 
-std::string substituteString(const std::string& s, const json& params, const std::string& file,
-                             const std::string& where, SceneReport& report) {
+/// Where a value lies, spelled out only when a problem names it: a template that makes a million
+/// values must not build a million paths.
+struct Place {
+    const std::string* start = nullptr;  // the outermost place, or
+    const Place* up = nullptr;           // the place this one is in, and
+    const std::string* key = nullptr;    // its key there, or
+    std::size_t index = 0;               // its index
+    std::string text() const {
+        if (start) return *start;
+        return key ? at(up->text(), *key) : at(up->text(), index);
+    }
+};
+
+std::string substituteString(const std::string& s, const json& params, const std::string& file, const Place& where,
+                             SceneReport& report) {
     std::string out;
     std::size_t pos = 0;
     while (true) {
@@ -25,7 +38,7 @@ std::string substituteString(const std::string& s, const json& params, const std
         const std::string key = s.substr(open + 2, close - open - 2);
         out += s.substr(pos, open - pos);
         if (!params.contains(key))
-            report.add(file, where, "template parameter '" + key + "' is not given");
+            report.add(file, where.text(), "template parameter '" + key + "' is not given");
         else if (params[key].is_string())
             out += params[key].get<std::string>();
         else
@@ -46,10 +59,8 @@ std::size_t valueCount(const json& v, std::size_t limit) {
     return n;
 }
 
-}  // namespace
-
-json substitute(const json& node, const json& params, const std::string& file, const std::string& where,
-                SceneReport& report, std::size_t& budget) {
+json substituteAt(const json& node, const json& params, const std::string& file, const Place& where,
+                  SceneReport& report, std::size_t& budget) {
     if (budget == 0) return nullptr;
     --budget;
     if (node.is_string()) {
@@ -68,16 +79,24 @@ json substitute(const json& node, const json& params, const std::string& file, c
     if (node.is_array()) {
         json out = json::array();
         for (std::size_t i = 0; i < node.size() && budget > 0; ++i)
-            out.push_back(substitute(node[i], params, file, at(where, i), report, budget));
+            out.push_back(substituteAt(node[i], params, file, Place{.up = &where, .index = i}, report, budget));
         return out;
     }
     if (node.is_object()) {
         json out = json::object();
         for (auto it = node.begin(); it != node.end() && budget > 0; ++it)
-            out[it.key()] = substitute(it.value(), params, file, at(where, it.key()), report, budget);
+            out[it.key()] =
+                substituteAt(it.value(), params, file, Place{.up = &where, .key = &it.key()}, report, budget);
         return out;
     }
     return node;
+}
+
+}  // namespace
+
+json substitute(const json& node, const json& params, const std::string& file, const std::string& where,
+                SceneReport& report, std::size_t& budget) {
+    return substituteAt(node, params, file, Place{.start = &where}, report, budget);
 }
 
 void Templates::expand(json& list, const std::string& file, const std::string& where, SceneReport& report) {

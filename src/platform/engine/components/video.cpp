@@ -120,14 +120,11 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         r.problem(where, "expected an object");
     } else {
         r.knownKeys(v, where, {"video", "playOnCreate", "view"});
+        // A missing file is no problem of the scene: the browser build ships without the intro's,
+        // and the player says so once when it is asked to play. A name that leaves the folder is.
         if (v.contains("video") && r.string(v["video"], at(where, "video"), vd.video) && !vd.video.empty()) {
-            // A video that is not there is no fault of the scene (the browser build ships without
-            // the intro, and the scene goes on without it); one that leads out of the folder is.
-            if (!Assets::safeRelative(vd.video))
-                r.problem(at(where, "video"), "'" + vd.video + "' is not a path inside the assets folder");
-            else if (const AssetFile found = resolveAsset(r.assets.root(), vd.video);
-                     !found && found.refusal != "no such file")
-                r.assetProblem(at(where, "video"), vd.video, found.refusal);
+            const AssetFile file = resolveAsset(r.assets.root(), vd.video);
+            if (!file && file.refusal != "no such file") r.assetProblem(at(where, "video"), vd.video, file.refusal);
         }
         if (v.contains("playOnCreate")) r.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
         if (v.contains("view")) r.string(v["view"], at(where, "view"), vd.view);
@@ -145,10 +142,8 @@ void prepareVideo(World& world, ObjectId id) {
     VideoData& v = videoOf(world, id);
     if (v.decoder || v.failed) return;
     if (v.video.empty()) return fail(world, v, "video player '" + world.pathOf(id) + "' names no video file");
-    if (!Assets::safeRelative(v.video))
-        return fail(world, v, "video '" + v.video + "': not a path inside the assets folder");
-    // Only what the resolver gives is opened: it says why there is nothing to open (no such
-    // file, or a link that leads out of the assets folder).
+    // Only what the resolver gives is opened, so the decoder never sees a name that leaves the
+    // assets folder (a link out of it included) nor a folder where the file should be.
     const AssetFile found = resolveAsset(world.assets().root(), v.video);
     if (!found) return fail(world, v, "video '" + v.video + "': " + found.refusal);
     const std::filesystem::path& file = found.path;
