@@ -10,6 +10,16 @@ if(NOT EXISTS "${PELITA_WEB_LIBS}/lib/cmake/SDL2/SDL2Config.cmake")
   message(FATAL_ERROR "PELITA_WEB_LIBS='${PELITA_WEB_LIBS}' holds no browser libraries; "
                       "run tools/web/build-libs.sh and pass the folder it prints")
 endif()
+# Another folder (the libraries were rebuilt): what was found in the old one is looked up again.
+if(NOT "${PELITA_WEB_LIBS}" STREQUAL "${PELITA_WEB_LIBS_FOUND}")
+  get_cmake_property(cached CACHE_VARIABLES)
+  foreach(var ${cached})
+    if(var MATCHES "^FREETYPE_")
+      unset(${var} CACHE)
+    endif()
+  endforeach()
+  set(PELITA_WEB_LIBS_FOUND "${PELITA_WEB_LIBS}" CACHE INTERNAL "")
+endif()
 list(APPEND CMAKE_PREFIX_PATH "${PELITA_WEB_LIBS}")
 list(APPEND CMAKE_FIND_ROOT_PATH "${PELITA_WEB_LIBS}")
 # Named one by one: emscripten's own folder has an SDL2 package file that asks for its SDL2
@@ -49,6 +59,10 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_
 # them in std (src/web/compat).
 include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/src/web/compat")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# -O2 rather than -O3: the same speed for this game, a smaller download, and linking (where
+# emscripten optimises the whole program) takes half the time.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # The scripts throw and catch (a failing script is ended and logged, the game goes on):
 # WebAssembly's own exceptions, which every browser of the last years runs.

@@ -11,6 +11,7 @@ bash scripts/web-build.sh
 served="$(mktemp -d)"
 log="$served.log"
 cp -r build-web/page/. "$served/"
+: >"$log"  # there before the server opens it, so the first look below cannot miss it
 python3 tools/web/serve.py --bind 127.0.0.1 --port 0 --dir "$served" --quiet >"$log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; rm -rf "$served" "$log"' EXIT

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <compare>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/raster_store.h"
@@ -108,7 +108,11 @@ private:
         std::string text;
         int width, height;  // picture: asked size (0 x 0 for a PNG); text: pixel size and wrap
         PictureFit fit;
-        auto operator<=>(const Key&) const = default;
+        // Written out: the browser build's C++ library cannot compare std::string three ways yet.
+        bool operator<(const Key& o) const {
+            return std::tie(kind, source, text, width, height, fit) <
+                   std::tie(o.kind, o.source, o.text, o.width, o.height, o.fit);
+        }
     };
     struct Entry {
         Texture tex;

@@ -5,8 +5,8 @@
 #include <streambuf>
 #include <string>
 
-#include "platform/trace.h"
-#include "platform/world.h"
+#include "platform/engine/world.h"
+#include "platform/record/trace.h"
 
 namespace pelita::web {
 

@@ -99,8 +99,11 @@ void WebLoop::step() {
     player_.frame(firstFrame_ ? 0 : dt);
     if (firstFrame_) firstFrame();
     firstFrame_ = false;
-    // An event taken in during this turn (none is expected) would otherwise wait for the next.
-    if (!player_.world().moving() && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) sleep(true);
+    // Touch feedback drawn over the board fades by itself, so it keeps frames coming as a
+    // moving object does. An event taken in during this turn (none is expected) would
+    // otherwise wait for the next.
+    const bool busy = player_.world().moving() || player_.renderer().animating();
+    if (!busy && !SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) sleep(true);
 }
 
 }  // namespace pelita::web

@@ -156,9 +156,18 @@ async function blankPagePeak() {
   const page = await context.newPage();
   await page.goto("data:text/html,<title>blank</title><canvas></canvas>");
   await sleep(1000);
-  const renderers = (await processes(browser)).filter((p) => p.type === "renderer");
-  const peak = Math.max(...renderers.map((p) => peakRssKb(p.id)));
-  console.log(`a blank page, for comparison: page's process peak RSS ${(peak / 1024).toFixed(0)} MiB`);
+  const before = await processes(browser);
+  const t0 = Date.now();
+  await sleep(Number(opts.idle) * 1000);
+  const after = await processes(browser);
+  const seconds = (Date.now() - t0) / 1000;
+  const renderers = after.filter((p) => p.type === "renderer");
+  const pagePid = renderers.map((p) => p.id).sort((a, b) => peakRssKb(b) - peakRssKb(a))[0];
+  const used = (p) => p.cpuTime - (before.find((q) => q.id === p.id)?.cpuTime ?? 0);
+  const pageCpu = used(after.find((p) => p.id === pagePid));
+  const allCpu = after.reduce((sum, p) => sum + used(p), 0);
+  console.log(`a blank page, for comparison: page's process peak RSS ${(peakRssKb(pagePid) / 1024).toFixed(0)} MiB;`);
+  console.log(`  idle CPU over ${seconds.toFixed(1)} s: page's process ${((100 * pageCpu) / seconds).toFixed(2)} %, all of Chromium ${((100 * allCpu) / seconds).toFixed(2)} % of a core`);
   await browser.close();
 }
 

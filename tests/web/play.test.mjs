@@ -157,7 +157,7 @@ test("the animals go onto their shadows by touch, two fingers at once, and the b
 
 test("the quiz answered right five times keeps 50 in the store", async () => {
   let from = trace.lines.length;
-  await fingers.tap(scenes.inTemplate("animal-board", "Kembali"));
+  await fingers.tap(scenes.at("hewan1", "Kembali"));
   await trace.loaded("bermain", from);
   from = trace.lines.length;
   await fingers.tap(scenes.at("bermain", "Tombol/hal8"));
@@ -170,7 +170,7 @@ test("the quiz answered right five times keeps 50 in the store", async () => {
   for (const [i, q] of questions.entries()) {
     const right = [1, 2, 3].find((n) => q.params[`right${n}`] === true);
     from = trace.lines.length;
-    await fingers.tap(scenes.inTemplate("quiz-question", `\${name}/pilihan${right}`));
+    await fingers.tap(scenes.at("kuis", `Kuis/${q.params.name}/pilihan${right}`));
     await trace.waitFor(`answer ${i + 1} counted`, (l) => l.event === "store_written" && l.key === "skor" && l.value === 10 * (i + 1), from);
     const next = questions[i + 1];
     if (next) await trace.shown(`Kuis/${next.params.name}`, from);

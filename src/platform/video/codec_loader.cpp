@@ -1,13 +1,10 @@
 #include "platform/video/codec_loader.h"
 
-#include <atomic>
-
-#ifdef PELITA_VIDEO_MODULE
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cstring>
 #include <filesystem>
-#endif
 
 namespace pelita::video {
 
@@ -19,8 +16,6 @@ struct Loaded {
 };
 
 std::atomic<bool> loadFailed{false};
-
-#ifdef PELITA_VIDEO_MODULE
 
 constexpr const char* kModule = PELITA_VIDEO_MODULE;
 
@@ -62,12 +57,6 @@ Loaded load() {
     return {codecs, ""};
 }
 
-#else
-
-Loaded load() { return {nullptr, "built without the video module"}; }
-
-#endif
-
 }  // namespace
 
 const Codecs* loadCodecs(std::string& why) {
@@ -80,12 +69,6 @@ const Codecs* loadCodecs(std::string& why) {
     return loaded.codecs;
 }
 
-bool codecsMayLoad() {
-#ifdef PELITA_VIDEO_MODULE
-    return !loadFailed.load(std::memory_order_acquire);
-#else
-    return false;
-#endif
-}
+bool codecsMayLoad() { return !loadFailed.load(std::memory_order_acquire); }
 
 }  // namespace pelita::video
