@@ -8,19 +8,14 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/real_steps.h"
 #include "platform/store.h"
 
 namespace pelita {
 
 namespace {
 
-constexpr Ticks kLongestStep = kTicksPerSecond / 10;  // a longer gap (a suspend, a stall) counts as this
-constexpr Uint64 kFrameMicros = 1'000'000 / 60;       // the frame cap while things move
-
-Uint64 microsNow() {
-    static const Uint64 frequency = SDL_GetPerformanceFrequency();
-    return SDL_GetPerformanceCounter() * 1'000'000 / frequency;
-}
+constexpr Uint64 kFrameMicros = 1'000'000 / 60;  // the frame cap while things move
 
 // SDL's preference folder: the app's own storage on Android, %APPDATA%\pelita on Windows, and
 // on Linux $XDG_DATA_HOME/pelita (no organisation folder), the same folder as before SDL chose it.
@@ -256,14 +251,12 @@ void Player::present() {
 
 int Player::run() {
     if (!running_ && !open()) return 1;
-    Uint64 last = microsNow();
-    Ticks allowance = kLongestStep;
-    bool firstFrame = true;
+    RealSteps steps;
     while (running_) {
         SDL_Event e;
         // A run of a fixed number of frames draws each one; the game itself sleeps when idle.
         const bool busy =
-            !suspended() && (firstFrame || setup_.maxFrames > 0 || world_->moving() || draw_->animating());
+            !suspended() && (steps.first() || setup_.maxFrames > 0 || world_->moving() || draw_->animating());
         if (busy) {
             while (SDL_PollEvent(&e)) handle(e);
         } else {
@@ -278,22 +271,15 @@ int Player::run() {
                 while (SDL_PollEvent(&e)) handle(e);
             }
             // The sleep was meant: game time catches up with it (routines count real seconds).
-            if (timeout > 0) allowance = kLongestStep + static_cast<Ticks>(timeout) * 1000;
+            if (timeout > 0) steps.sleeping(static_cast<Ticks>(timeout) * 1000);
         }
         if (!running_) break;
         if (suspended()) {
-            wasSuspended_ = true;
+            steps.suspended();
             continue;
         }
         const Uint64 start = microsNow();
-        Ticks dt = static_cast<Ticks>(start - last);
-        if (wasSuspended_) dt = 0;  // time away does not count
-        wasSuspended_ = false;
-        dt = std::clamp<Ticks>(dt, 0, allowance);
-        allowance = kLongestStep;
-        last = start;
-        frame(firstFrame ? 0 : dt);
-        firstFrame = false;
+        frame(steps.next(start));
         if (running_ && (world_->moving() || draw_->animating()) && !world_->loadPending()) {
             const Uint64 spent = microsNow() - start;
             if (spent < kFrameMicros) SDL_Delay(static_cast<Uint32>((kFrameMicros - spent) / 1000));

@@ -93,7 +93,6 @@ private:
     bool sdlStarted_ = false;
     bool running_ = false;
     bool hidden_ = false, minimised_ = false, background_ = false;
-    bool wasSuspended_ = false;
     bool redraw_ = true;        // the window lost its picture: draw the next frame whatever it shows
     bool skippedLast_ = false;  // the last frame asked for a scene and was not drawn
     std::uint64_t presented_ = 0;

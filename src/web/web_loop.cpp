@@ -9,20 +9,9 @@
 
 namespace pelita::web {
 
-namespace {
+namespace {}  // namespace
 
-constexpr Ticks kLongestStep = kTicksPerSecond / 10;  // as on the desktop
-
-Uint64 microsNow() {
-    static const Uint64 frequency = SDL_GetPerformanceFrequency();
-    return SDL_GetPerformanceCounter() * 1'000'000 / frequency;
-}
-
-}  // namespace
-
-WebLoop::WebLoop(Player& player) : player_(player), allowance_(kLongestStep) {
-    SDL_AddEventWatch(&WebLoop::watch, this);
-}
+WebLoop::WebLoop(Player& player) : player_(player) { SDL_AddEventWatch(&WebLoop::watch, this); }
 
 WebLoop::~WebLoop() {
     SDL_DelEventWatch(&WebLoop::watch, this);
@@ -30,7 +19,7 @@ WebLoop::~WebLoop() {
 }
 
 void WebLoop::start() {
-    last_ = microsNow();
+    steps_.start();
     // 0 frames a second: the browser's own animation frames, in step with the screen.
     emscripten_set_main_loop_arg(&WebLoop::stepThunk, this, 0, 0);
 }
@@ -67,7 +56,7 @@ void WebLoop::sleep(bool timed) {
         const Ticks ms = std::clamp<Ticks>((*due - world.now() + 999) / 1000, 0, 60'000);
         timer_ = emscripten_set_timeout(&WebLoop::wakeThunk, static_cast<double>(ms), this);
         // The sleep was meant: game time catches up with it (routines count real seconds).
-        allowance_ = kLongestStep + ms * 1000;
+        steps_.sleeping(ms * 1000);
     }
 }
 
@@ -85,20 +74,13 @@ void WebLoop::step() {
     if (player_.suspended()) {
         // The player has paused its sounds and saved the store; the browser's copy follows.
         if (!before) syncStore();
-        wasSuspended_ = true;
+        steps_.suspended();
         sleep(false);
         return;
     }
-    const Uint64 start = microsNow();
-    Ticks dt = static_cast<Ticks>(start - last_);
-    if (wasSuspended_) dt = 0;  // time away does not count
-    wasSuspended_ = false;
-    dt = std::clamp<Ticks>(dt, 0, allowance_);
-    allowance_ = kLongestStep;
-    last_ = start;
-    player_.frame(firstFrame_ ? 0 : dt);
-    if (firstFrame_) firstFrame();
-    firstFrame_ = false;
+    const bool first = steps_.first();
+    player_.frame(steps_.next(microsNow()));
+    if (first) firstFrame();
     // Touch feedback drawn over the board fades by itself, so it keeps frames coming as a
     // moving object does. An event taken in during this turn (none is expected) would
     // otherwise wait for the next.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "app/player.h"
+#include "app/real_steps.h"
 
 namespace pelita::web {
 
@@ -35,10 +36,7 @@ private:
     void wake();
 
     Player& player_;
-    Uint64 last_ = 0;
-    Ticks allowance_;
-    bool firstFrame_ = true;
-    bool wasSuspended_ = false;
+    RealSteps steps_;
     bool asleep_ = false;
     long timer_ = 0;
 };
