@@ -4,15 +4,6 @@
 # build-web/page/, ready to be served.
 set(PELITA_PAGE "${CMAKE_BINARY_DIR}/page")
 
-# Most of a file's compile time here is parsing the C++ library's headers (emscripten's clang
-# takes seconds a file, on two cores minutes in all): each target parses the common ones once.
-# The desktop build does without; what a file includes is still written in the file.
-set(PELITA_WEB_COMMON_HEADERS <algorithm> <array> <cmath> <cstdint> <filesystem> <functional> <map> <memory>
-    <optional> <sstream> <string> <utility> <vector>)
-target_precompile_headers(pelita_engine PRIVATE ${PELITA_WEB_COMMON_HEADERS} <nlohmann/json.hpp>)
-target_precompile_headers(pelita_scripts PRIVATE ${PELITA_WEB_COMMON_HEADERS})
-target_precompile_headers(pelita_app PRIVATE ${PELITA_WEB_COMMON_HEADERS} <SDL.h>)
-
 file(GLOB PELITA_WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
 add_executable(pelita_web ${PELITA_WEB_SOURCES})
 target_link_libraries(pelita_web PRIVATE ${PELITA_GAME} pelita_app)
