@@ -4,4 +4,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DPELITA_WERROR=ON "$@" >/dev/null
-ninja -C build
+# As many jobs as the cores this may use (ninja would count every core of the machine).
+ninja -C build -j "$(($(nproc) + 2))"

@@ -13,4 +13,4 @@ bash scripts/setup.sh clang libclang-rt-14-dev llvm
 CC=clang CXX=clang++ cmake -S . -B build-clang -G Ninja -DCMAKE_BUILD_TYPE=None -DPELITA_WERROR=ON \
     -DPELITA_SANITIZE=ON -DPELITA_BENCH=OFF -DPELITA_FUZZ=ON \
     -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only -fsanitize=fuzzer-no-link,float-cast-overflow" >/dev/null
-ninja -C build-clang "$@"
+ninja -C build-clang -j "$(($(nproc) + 2))" "$@"
