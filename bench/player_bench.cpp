@@ -293,7 +293,7 @@ long ownKb(const char* field) { return statusKb("self", field); }
 
 /// The finished word board, frame after frame, timed: step, draw and present.
 int childBusy(const std::string& assets, const std::string& data, const std::string& listFile) {
-    pelita::Player p(playerOptions("kata-apel", data), pelita::Player::Setup{assets, 1'000'000}, std::cerr);
+    pelita::Player p(playerOptions("kata-apel", data), pelita::Player::Setup{fs::path(assets), 1'000'000}, std::cerr);
     if (!p.open()) return 1;
     pelita::Replay replay = replayOf(kFinishApel);
     std::vector<double> ms;
@@ -317,7 +317,7 @@ int childBusy(const std::string& assets, const std::string& data, const std::str
 /// Ten laps of the ten scenes, 20 frames each, every frame drawn; the memory after the first
 /// lap and the last.
 int childLaps(const std::string& assets, const std::string& data) {
-    pelita::Player p(playerOptions(kLap.front(), data), pelita::Player::Setup{assets, 1'000'000}, std::cerr);
+    pelita::Player p(playerOptions(kLap.front(), data), pelita::Player::Setup{fs::path(assets), 1'000'000}, std::cerr);
     if (!p.open()) return 1;
     long lap1 = 0;
     bool first = true;
@@ -353,7 +353,7 @@ Uint32 sampleMemory(Uint32, void* which) {
 int childFinished(const std::string& assets, const std::string& data) {
     pelita::Replay replay = replayOf(kFinishApel);
     bool finished = false;
-    pelita::Player::Setup setup{assets, 0, [&](pelita::Player& p) {
+    pelita::Player::Setup setup{fs::path(assets), 0, [&](pelita::Player& p) {
                                     replay.feed(p.world(), p.world().frameCount());
                                     if (!finished) finished = p.world().find("Board/feed_benar").shown();
                                 }};
@@ -400,7 +400,7 @@ int childTap(const std::string& assets, const std::string& data) {
     std::string shownScene;
     std::uint64_t presented = 0;
     std::int64_t lastFrameEnd = microsNow();
-    pelita::Player::Setup setup{assets, 0, [&](pelita::Player& p) {
+    pelita::Player::Setup setup{fs::path(assets), 0, [&](pelita::Player& p) {
                                     const std::int64_t now = microsNow();
                                     const std::string& scene = p.world().sceneName();
                                     if (p.framesPresented() > presented && scene != shownScene) {

@@ -103,7 +103,7 @@ TEST_F(AssetEscape, ThePlayerRefusesThemAsWellAndOpensNothingOutside) {
     const AssetResolverCounts before = assetResolverCounts();
     std::uint64_t refusedAfterTwoFrames = 0;
     {
-        Player player(options, Player::Setup{assets.string(), 0}, err);
+        Player player(options, Player::Setup{assets, 0}, err);
         ASSERT_TRUE(player.open()) << err.str();
         for (int f = 0; f < 30; ++f) {
             player.frame(kTicksPerSecond / 60);

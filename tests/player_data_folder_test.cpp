@@ -64,7 +64,7 @@ TEST_P(PlayerDataFolder, KeepsTheStoreWhereItBelongs) {
     if (c.dataDir) options.dataDir = (root / "given").string();
     std::ostringstream err;
     {
-        Player player(options, Player::Setup{test::assetsDir().string(), 1}, err);
+        Player player(options, Player::Setup{test::assetsDir(), 1}, err);
         ASSERT_TRUE(player.open()) << err.str();
         EXPECT_EQ(player.world().store().file().lexically_normal(), (root / c.expected).lexically_normal());
         player.world().store().setInt("skor", 30);

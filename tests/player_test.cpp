@@ -315,7 +315,7 @@ protected:
     bool playing(const SceneObject& o, int player = 0) const { return audio->playing(o.id(), player); }
 
     test::Harness h;
-    std::unique_ptr<Audio> audio = std::make_unique<Audio>(h.world, test::assetsDir());
+    std::unique_ptr<Audio> audio = std::make_unique<Audio>(h.world);
     SceneObject music, keeper, button, child;
 };
 
@@ -452,7 +452,7 @@ protected:
 };
 
 TEST_F(PlayerTest, RunsTheFirstSceneAndQuitsAfterItsFrames) {
-    Player player(options(), Player::Setup{test::assetsDir().string(), 3}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 3}, err);
     ASSERT_TRUE(player.open()) << err.str();
     EXPECT_EQ(player.run(), 0);
     EXPECT_EQ(player.framesPresented(), 3u);
@@ -462,7 +462,7 @@ TEST_F(PlayerTest, RunsTheFirstSceneAndQuitsAfterItsFrames) {
 }
 
 TEST_F(PlayerTest, GoingAwayHoldsTheSoundsAndComingBackLetsThemGo) {
-    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
     ASSERT_TRUE(player.open()) << err.str();
     player.frame(0);
     const SceneObject end = player.world().find("Board/endSound");
@@ -507,7 +507,7 @@ TEST_F(PlayerTest, GoingAwayHoldsTheSoundsAndComingBackLetsThemGo) {
 }
 
 TEST_F(PlayerTest, AResizeKeepsTheDraggedTileUnderTheFinger) {
-    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
     ASSERT_TRUE(player.open()) << err.str();
     player.frame(0);
     const SceneObject bear = player.world().find("Board/beruang");
@@ -529,7 +529,7 @@ TEST_F(PlayerTest, AResizeKeepsTheDraggedTileUnderTheFinger) {
 
 TEST_F(PlayerTest, AFrameThatLooksLikeTheOneOnScreenIsNotShownAgain) {
     int frames = 0;
-    Player player(options(), Player::Setup{test::assetsDir().string(), 0, [&](Player&) { ++frames; }}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 0, [&](Player&) { ++frames; }}, err);
     ASSERT_TRUE(player.open()) << err.str();
     player.frame(0);
     ASSERT_EQ(player.framesPresented(), 1u);
@@ -566,7 +566,7 @@ std::optional<std::size_t> drawnAt(const Renderer& r, Vec2 at, float w) {
 // back at its start in the World at once, but glides there on screen for a fifth of a second,
 // every frame of which is shown; then it rests and nothing more is drawn for it.
 TEST_F(PlayerTest, AHeldPieceIsLiftedAndOneLetGoGlidesBackWithEveryFrameShown) {
-    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
     ASSERT_TRUE(player.open()) << err.str();
     player.frame(0);
     const Ticks frame = secondsToTicks(1.0 / 60);
@@ -625,7 +625,7 @@ TEST_F(PlayerTest, AHeldPieceIsLiftedAndOneLetGoGlidesBackWithEveryFrameShown) {
 }
 
 TEST_F(PlayerTest, AButtonLooksRaisedUnderTheMouseAndPressedWhileHeld) {
-    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
     ASSERT_TRUE(player.open()) << err.str();
     player.frame(0);
     const SceneObject home = player.world().find("Kembali");
@@ -647,7 +647,7 @@ TEST_F(PlayerTest, AButtonLooksRaisedUnderTheMouseAndPressedWhileHeld) {
 }
 
 TEST_F(PlayerTest, AFrameThatAsksForAnotherSceneIsNotShownAndTheNextShowsThatScene) {
-    Player player(options(), Player::Setup{test::assetsDir().string(), 0}, err);
+    Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
     ASSERT_TRUE(player.open()) << err.str();
     player.frame(0);
     const std::uint64_t shown = player.framesPresented();
@@ -670,9 +670,9 @@ TEST_F(PlayerTest, TheFirstSceneIsTheOneAskedForElseTheSplashElseTheFirstBoard) 
     Options asked;
     asked.scene = "menu";
     asked.sceneGiven = true;
-    EXPECT_EQ(Player::firstScene(asked, withSplash.string()), "menu");
-    EXPECT_EQ(Player::firstScene(Options{}, withSplash.string()), "splash");
-    EXPECT_EQ(Player::firstScene(Options{}, (fs::path(::testing::TempDir()) / "pelita-no-assets").string()), "hewan1");
+    EXPECT_EQ(Player::firstScene(asked, *GameFiles(withSplash)), "menu");
+    EXPECT_EQ(Player::firstScene(Options{}, *GameFiles(withSplash)), "splash");
+    EXPECT_EQ(Player::firstScene(Options{}, *GameFiles(fs::path(::testing::TempDir()) / "pelita-no-assets")), "hewan1");
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ protected:
         o.sceneGiven = true;
         o.dataDir = (scratch / "data").string();
         std::vector<Turn> turns;
-        Player::Setup setup{assets.string(), 0, [&](Player& p) {
+        Player::Setup setup{assets, 0, [&](Player& p) {
                                 Turn t{p.world().sceneName(), -1, p.framesPresented(), p.world().loadPending()};
                                 if (const SceneObject layar = p.world().find("Layar"))
                                     if (const video::Picture* picture = dataOf(layar).video->picture)

@@ -101,7 +101,7 @@ TEST_F(DiskAudioTest, TheClickOfAButtonThatChangesTheSceneIsHeardToItsEnd) {
 
     Samples click;
     {
-        Player player(options("tombol"), Player::Setup{assets.string(), 0}, err);
+        Player player(options("tombol"), Player::Setup{assets, 0}, err);
         ASSERT_TRUE(player.open()) << err.str();
         player.frame(0);
         ASSERT_TRUE(player.audio().isOpen()) << err.str();
@@ -152,7 +152,7 @@ TEST_F(DiskAudioTest, AVideosSoundGoesOutThroughTheMixerSampleForSample) {
 
     Samples track;
     {
-        Player player(options("putar"), Player::Setup{assets.string(), 0}, err);
+        Player player(options("putar"), Player::Setup{assets, 0}, err);
         ASSERT_TRUE(player.open()) << err.str();
         player.frame(0);
         ASSERT_TRUE(player.audio().isOpen()) << err.str();

@@ -57,7 +57,7 @@ std::vector<Speech> speechOf(const std::vector<json>& trace, const std::set<std:
         if (event != "played" && event != "one_shot") continue;
         const std::string clip = l["clip"];
         if (!spoken.count(clip)) continue;
-        const auto length = oggVorbisLength(test::assetsDir() / "sounds" / (clip + ".ogg"));
+        const auto length = oggVorbisLength(*GameFiles(test::assetsDir()), "sounds/" + clip + ".ogg");
         EXPECT_TRUE(length) << "the spoken clip '" << clip << "' has no length to read";
         out.push_back(
             {clip, player, t, t + static_cast<double>(length.value_or(0)) / static_cast<double>(secondsToTicks(1.0))});

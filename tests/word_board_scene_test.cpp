@@ -101,7 +101,8 @@ TEST_P(WordBoardScene, PlacingTheLettersThatCountFinishesTheBoardOnce) {
         const double t = l["t"].get<double>();
         if (l.value("object", "") == "Board/endSound") endAt = t;
         if (l.value("object", "") == "Board/source" && wordAt < 0) {
-            const auto length = oggVorbisLength(test::assetsDir() / "sounds" / (l["clip"].get<std::string>() + ".ogg"));
+            const auto length =
+                oggVorbisLength(*GameFiles(test::assetsDir()), "sounds/" + l["clip"].get<std::string>() + ".ogg");
             ASSERT_TRUE(length);
             praiseEnds = t + static_cast<double>(*length) / static_cast<double>(secondsToTicks(1.0));
         }

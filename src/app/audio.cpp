@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/clip_length.h"
 #include "platform/store.h"
 
 namespace pelita {
@@ -16,9 +17,7 @@ constexpr std::size_t kMaxEarly = 256;
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
-Audio::Audio(World& world, std::filesystem::path assets) : world_(world), assets_(std::move(assets)) {
-    world_.addObserver(this);
-}
+Audio::Audio(World& world) : world_(world) { world_.addObserver(this); }
 
 Audio::~Audio() {
     world_.removeObserver(this);
@@ -85,11 +84,15 @@ void Audio::onEvent(const WorldEvent& e) {
 Mix_Chunk* Audio::chunk(const ClipInfo& clip) {
     auto [it, fresh] = chunks_.try_emplace(clip.path, nullptr);
     if (fresh) {
-        // Only what the resolver gives is opened: a name that leaves the assets folder is refused.
-        const AssetFile file = resolveAsset(assets_, clip.path);
-        it->second = file ? Mix_LoadWAV(file.path.string().c_str()) : nullptr;
-        if (!it->second)
-            world_.log().error("sound '" + clip.path + "' cannot be played: " + (file ? Mix_GetError() : file.refusal));
+        // Only what the resolver gives is read: a name that leaves the assets folder is refused.
+        // The mixer decodes the whole clip at once, so the file's bytes are needed only here.
+        std::string bytes, why;
+        if (readAsset(world_.assets().files(), clip.path, kMaxClipBytes, bytes, why)) {
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+            it->second = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+            if (!it->second) why = Mix_GetError();
+        }
+        if (!it->second) world_.log().error("sound '" + clip.path + "' cannot be played: " + why);
     }
     return it->second;
 }

@@ -2,7 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -41,7 +40,8 @@ public:
     static constexpr const char* kMusicVolumeKey = "volume_music";
     static constexpr const char* kVoiceVolumeKey = "volume_voice";
 
-    Audio(World& world, std::filesystem::path assets);
+    /// Sounds are read from the world's files.
+    explicit Audio(World& world);
     ~Audio() override;
     Audio(const Audio&) = delete;
     Audio& operator=(const Audio&) = delete;
@@ -91,7 +91,6 @@ private:
     void setVolume(int channel);
 
     World& world_;
-    std::filesystem::path assets_;
     bool open_ = false;
     bool failed_ = false;
     bool paused_ = false;

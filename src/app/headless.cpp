@@ -5,6 +5,8 @@
 #include <iostream>
 #include <memory>
 
+#include "app/asset_index.h"
+#include "app/packed_files.h"
 #include "app/renderer.h"
 #include "platform/engine/fixed_clock.h"
 #include "platform/engine/world.h"
@@ -40,14 +42,20 @@ Replay readReplay(const std::string& file, std::vector<std::string>& problems) {
 }  // namespace
 
 int runHeadless(const Options& options, const std::string& assets, std::ostream& err) {
-    WorldConfig config{assets, std::nullopt};
+    std::string why;
+    const std::optional<GameFiles> files = gameFilesFor(options, assets, why);
+    if (!files) {
+        err << "pelita: " << why << '\n';
+        return 1;
+    }
+    WorldConfig config{*files, std::nullopt};
     if (!options.dataDir.empty()) config.dataFolder = options.dataDir;
     World world(config);
     world.log().addConsole([&err](LogLevel level, const std::string& line) {
         if (level == LogLevel::Debug) return;  // what the engine quietly dropped: for the trace
         err << (level == LogLevel::Error ? "error: " : "") << line << '\n';
     });
-    SceneLibrary library(assets);
+    SceneLibrary library(*files);
     library.attach(world);
     if (options.seed) world.random().seed(*options.seed);
 
@@ -85,7 +93,7 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
     if (!options.screenshot.empty()) {
         // The last frame, drawn by the same code as the window but into a picture in memory.
         const std::string problem =
-            saveScreenshot(world, assets, options.width, options.height, options.screenshot, world.log());
+            saveScreenshot(world, options.width, options.height, options.screenshot, world.log());
         world.log().flush();
         if (!problem.empty()) {
             err << problem << '\n';
@@ -96,11 +104,20 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
 }
 
 int runCheck(const Options& options, const std::string& assets, std::ostream& out) {
-    SceneLibrary library(assets);
+    std::string why;
+    const std::optional<GameFiles> files = gameFilesFor(options, assets, why);
+    if (!files) {
+        out << why << '\n';
+        return 1;
+    }
+    SceneLibrary library(*files);
     SceneReport report;
     if (options.checkFiles.empty()) {
         report = library.checkAll();
         if (library.sceneNames().empty()) report.add(assets, "scenes", "no scene files found");
+        // A package finds a folder's files through the index alone: one that is out of date
+        // would leave out a new picture or scene without a word.
+        for (auto& p : assetIndexProblems(assets)) report.problems.push_back(std::move(p));
     } else {
         for (const auto& f : options.checkFiles)
             for (auto& p : library.checkFile(f).problems) report.problems.push_back(p);

@@ -12,7 +12,8 @@ const char* const kUsage =
     "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH] [--fullscreen] [--frames N]\n"
     "       pelita --headless [--scene NAME] [--frames N] [--fps N] [--seed S] [--replay in.jsonl]\n"
     "                         [--trace out.jsonl] [--screenshot out.png] [--size WxH] [--strict]\n"
-    "       pelita check [--assets DIR] [scene.json ...]\n";
+    "       pelita check [--assets DIR] [scene.json ...]\n"
+    "  --packed  read the assets as an app package does: each file by name, folders from index.txt\n";
 
 namespace {
 template <class T>
@@ -48,6 +49,8 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.fullscreen = true;
         } else if (a == "--strict") {
             o.strict = true;
+        } else if (a == "--packed") {
+            o.packed = true;
         } else if (a == "--scene") {
             if (!value(o.scene)) return std::nullopt;
             o.sceneGiven = true;

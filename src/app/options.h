@@ -22,6 +22,7 @@ struct Options {
     int width = 1280, height = 720;
     bool fullscreen = false;  // the window fills the screen (F11 switches while playing)
     bool strict = false;      // headless: exit 1 when the log has error lines
+    bool packed = false;      // read the assets as an app package must: by name, folders from the index
     std::vector<std::string> checkFiles;
 };
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "app/packed_files.h"
 #include "app/real_steps.h"
 #include "platform/store.h"
 
@@ -43,10 +44,9 @@ std::filesystem::path Player::rasterFolder(const Options& options) {
 #endif
 }
 
-std::string Player::firstScene(const Options& options, const std::string& assets) {
+std::string Player::firstScene(const Options& options, const FileSource& files) {
     if (options.sceneGiven) return options.scene;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(std::filesystem::path(assets) / "scenes" / "splash.json", ec)) return "splash";
+    if (files.kind("scenes/splash.json") == FileKind::File) return "splash";
     return "hewan1";
 }
 
@@ -113,7 +113,7 @@ bool Player::open() {
         return false;
     }
 
-    WorldConfig config{setup_.assets, dataFolder(options_)};
+    WorldConfig config{setup_.files, dataFolder(options_)};
     // Videos show what is decoded in time, and their sound is made at the mixer's own rate.
     config.videoTiming = video::Timing::Live;
     config.soundRate = Audio::kRate;
@@ -124,20 +124,20 @@ bool Player::open() {
     });
     // A real network answers from its own thread whenever it likes; so does the desktop's.
     world_->setAdvert(std::make_unique<advert::DesktopService>(advert::DesktopService::Answers::OwnThread));
-    library_ = std::make_unique<SceneLibrary>(setup_.assets);
+    library_ = std::make_unique<SceneLibrary>(setup_.files);
     library_->attach(*world_);
     if (options_.seed) world_->random().seed(*options_.seed);
     rasters_ = std::make_unique<RasterStore>(rasterFolder(options_), world_->log());
-    textures_ = std::make_unique<TextureCache>(renderer_, setup_.assets, world_->log(), TextureCache::kDefaultBudget,
+    textures_ = std::make_unique<TextureCache>(renderer_, setup_.files, world_->log(), TextureCache::kDefaultBudget,
                                                rasters_.get());
     draw_ = std::make_unique<Renderer>(renderer_, *textures_);
-    audio_ = std::make_unique<Audio>(*world_, setup_.assets);
+    audio_ = std::make_unique<Audio>(*world_);
     input_ = std::make_unique<InputMapper>(*world_);
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     input_->setWindowSize(w, h);
 
-    world_->loadScene(firstScene(options_, setup_.assets));
+    world_->loadScene(firstScene(options_, *setup_.files));
     running_ = true;
     return true;
 }
@@ -291,7 +291,13 @@ int Player::run() {
 }
 
 int runPlayer(const Options& options, const std::string& assets, std::ostream& err, std::uint64_t maxFrames) {
-    Player player(options, Player::Setup{assets, maxFrames}, err);
+    std::string why;
+    const std::optional<GameFiles> files = gameFilesFor(options, assets, why);
+    if (!files) {
+        err << "pelita: " << why << '\n';
+        return 1;
+    }
+    Player player(options, Player::Setup{*files, maxFrames}, err);
     if (!player.open()) return 1;
     return player.run();
 }

@@ -34,7 +34,7 @@ class Player {
 public:
     /// What the player needs besides the command line.
     struct Setup {
-        std::string assets;
+        GameFiles files;
         /// Draw every frame and quit after this many (0: play until the window closes, sleeping
         /// while idle). For tests and measurements.
         std::uint64_t maxFrames = 0;
@@ -69,7 +69,7 @@ public:
     /// Where the rasters are kept between runs: the cache folder, or "rasters" in --data-dir.
     static std::filesystem::path rasterFolder(const Options& options);
     /// The first scene: the one asked for, else the splash when it exists, else the first board.
-    static std::string firstScene(const Options& options, const std::string& assets);
+    static std::string firstScene(const Options& options, const FileSource& files);
 
 private:
     void suspend();

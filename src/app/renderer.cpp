@@ -317,8 +317,7 @@ void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float c
     }
 }
 
-std::string saveScreenshot(const World& world, const std::filesystem::path& assets, int width, int height,
-                           const std::string& file, Log& log) {
+std::string saveScreenshot(const World& world, int width, int height, const std::string& file, Log& log) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return std::string("cannot make a picture: ") + SDL_GetError();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
@@ -329,7 +328,7 @@ std::string saveScreenshot(const World& world, const std::filesystem::path& asse
     }
     std::string error;
     {
-        TextureCache cache(sdl, assets, log);
+        TextureCache cache(sdl, world.assets().gameFiles(), log);
         Renderer renderer(sdl, cache);
         renderer.draw(world);
         SDL_RenderFlush(sdl);

@@ -15,6 +15,9 @@ namespace pelita {
 namespace {
 
 constexpr int kMaxRaster = 4096;
+// What a picture or a font file may weigh; the game's largest are a few hundred KB.
+constexpr std::size_t kMaxPictureBytes = 32u << 20;
+constexpr std::size_t kMaxFontBytes = 32u << 20;
 
 /// The value of `name="..."` inside the opening tag `tag`, or empty.
 std::string attribute(const std::string& tag, const std::string& name) {
@@ -70,9 +73,9 @@ float svgAspect(const std::string& svg) {
     return w > 0 && h > 0 ? w / h : 0;
 }
 
-TextureCache::TextureCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log, std::size_t budgetBytes,
+TextureCache::TextureCache(SDL_Renderer* renderer, GameFiles files, Log& log, std::size_t budgetBytes,
                            RasterStore* store)
-    : renderer_(renderer), assets_(std::move(assets)), log_(log), budget_(budgetBytes), store_(store) {}
+    : renderer_(renderer), gameFiles_(std::move(files)), log_(log), budget_(budgetBytes), store_(store) {}
 
 TextureCache::~TextureCache() {
     clear();
@@ -106,14 +109,11 @@ TextureCache::Source& TextureCache::source(const PictureInfo& info) {
     }
     if (s.vector) {
         // Read once: the header gives the shape now, the whole text every raster later.
-        std::size_t size = 0;
-        void* bytes = SDL_LoadFile(resolveAsset(assets_, info.path).path.string().c_str(), &size);
-        if (!bytes) {
-            fail(info, s, SDL_GetError());
+        std::string why;
+        if (!readAsset(*gameFiles_, info.path, kMaxPictureBytes, s.bytes, why)) {
+            fail(info, s, why);
             return s;
         }
-        s.bytes.assign(static_cast<const char*>(bytes), size);
-        SDL_free(bytes);
         const float a = svgAspect(s.bytes.substr(0, 4096));
         s.aspect = a > 0 ? a : 1;
         s.content = std::hash<std::string_view>{}(s.bytes);
@@ -213,7 +213,14 @@ Texture TextureCache::picture(const PictureInfo& info, int width, int height, Pi
     if (!s.vector) {
         Key key{Kind::Picture, info.path, {}, 0, 0, PictureFit::Keep};
         if (Texture t = found(key); t || lookupOnly_) return t;
-        SDL_Surface* surface = IMG_Load(resolveAsset(assets_, info.path).path.string().c_str());
+        // Decoded once into its texture: the file's bytes are not kept.
+        std::string bytes, why;
+        if (!readAsset(*gameFiles_, info.path, kMaxPictureBytes, bytes, why)) {
+            fail(info, s, why);
+            return none();
+        }
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        SDL_Surface* surface = rw ? IMG_Load_RW(rw, 1) : nullptr;
         if (!surface) {
             fail(info, s, IMG_GetError());
             return none();
@@ -263,16 +270,13 @@ TTF_Font* TextureCache::font(const std::string& path, int pixels) {
     if (badFonts_.count(path)) return nullptr;  // tried once: not opened again every frame
     auto bytes = fontBytes_.find(path);
     if (bytes == fontBytes_.end()) {
-        const AssetFile file = resolveAsset(assets_, path);
-        std::size_t size = 0;
-        void* data = file ? SDL_LoadFile(file.path.string().c_str(), &size) : nullptr;
-        if (!data) {
+        std::string data, why;
+        if (!readAsset(*gameFiles_, path, kMaxFontBytes, data, why)) {
             badFonts_.insert(path);
-            log_.error("font '" + path + "' cannot be opened: " + (file ? SDL_GetError() : file.refusal));
+            log_.error("font '" + path + "' cannot be opened: " + why);
             return nullptr;
         }
-        bytes = fontBytes_.emplace(path, std::string(static_cast<const char*>(data), size)).first;
-        SDL_free(data);
+        bytes = fontBytes_.emplace(path, std::move(data)).first;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes->second.data(), static_cast<int>(bytes->second.size()));
     TTF_Font* f = rw ? TTF_OpenFontRW(rw, 1, pixels) : nullptr;

@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -56,8 +55,8 @@ public:
     /// the whole stays a small share of the ~256 MB a low-end phone lets a foreground app keep.
     static constexpr std::size_t kDefaultBudget = 64u << 20;
 
-    TextureCache(SDL_Renderer* renderer, std::filesystem::path assets, Log& log,
-                 std::size_t budgetBytes = kDefaultBudget, RasterStore* store = nullptr);
+    TextureCache(SDL_Renderer* renderer, GameFiles files, Log& log, std::size_t budgetBytes = kDefaultBudget,
+                 RasterStore* store = nullptr);
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
@@ -139,7 +138,7 @@ private:
     Texture shape(Texture& slot, bool starShape);
 
     SDL_Renderer* renderer_;
-    std::filesystem::path assets_;
+    GameFiles gameFiles_;
     Log& log_;
     std::size_t budget_;
     RasterStore* store_;

@@ -1,6 +1,5 @@
 #include "media/banner_advert.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "platform/errors.h"
@@ -9,10 +8,12 @@
 namespace pelita {
 
 AdvertSettings AdvertSettings::load(const Assets& assets) {
-    const auto file = assets.resolve("config/advert.json");
-    std::ifstream in(file);
-    if (!in) throw ScriptError("no advert settings in config/advert.json");
-    const auto doc = nlohmann::json::parse(in, nullptr, false);
+    // A few identifiers: anything larger is not the settings file.
+    constexpr std::size_t kMaxSettingsBytes = 64u << 10;
+    std::string text, why;
+    if (!assets.read("config/advert.json", kMaxSettingsBytes, text, why))
+        throw ScriptError("no advert settings in config/advert.json: " + why);
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
     if (!doc.is_object() || !doc.contains("appId") || !doc["appId"].is_string() || !doc.contains("bannerId") ||
         !doc["bannerId"].is_string())
         throw ScriptError("config/advert.json needs the strings \"appId\" and \"bannerId\"");

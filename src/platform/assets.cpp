@@ -2,20 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
-#include <system_error>
 
 namespace pelita {
 
-namespace fs = std::filesystem;
-
-Assets::Assets(fs::path root) : root_(std::move(root)) {}
-
-bool Assets::safeRelative(const std::string& relative) {
-    if (relative.empty()) return false;
-    const fs::path p(relative);
-    if (p.is_absolute() || p.has_root_name()) return false;
-    return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
-}
+Assets::Assets(GameFiles files) : files_(std::move(files)) {}
 
 namespace {
 
@@ -26,41 +16,55 @@ AssetFile refuse(const std::string& why) {
     return {{}, why};
 }
 
-/// True when `file`, with every link followed, lies inside `root`.
-bool inside(const fs::path& root, const fs::path& file) {
-    std::error_code ec;
-    const fs::path realRoot = fs::weakly_canonical(root, ec);
-    if (ec) return false;
-    const fs::path realFile = fs::weakly_canonical(file, ec);
-    if (ec) return false;
-    const fs::path rel = realFile.lexically_relative(realRoot);
-    return !rel.empty() && *rel.begin() != "..";
+/// "pictures/bear.svg" -> "bear".
+std::string stem(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = file.rfind('.');
+    if (dot != std::string::npos && dot > 0) file.resize(dot);
+    return file;
+}
+
+bool isPicture(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string ext = file.substr(dot);
+    return ext == ".svg" || ext == ".png";
 }
 
 }  // namespace
 
-AssetFile resolveAsset(const fs::path& root, const std::string& relative) {
-    if (!Assets::safeRelative(relative)) return refuse("is outside the assets folder");
-    const fs::path file = root / relative;
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) return refuse("no such file");
-    if (!inside(root, file)) return refuse("is outside the assets folder");
+AssetFile resolveAsset(const FileSource& files, const std::string& relative) {
+    const FileKind kind = files.kind(relative);
+    // A folder where a file should be reads, to a developer, as a file that is not there.
+    if (kind != FileKind::File)
+        return refuse(kind == FileKind::Outside ? std::string(kOutside) : refusalFor(FileKind::Missing));
     ++filesGiven;
-    return {file, {}};
+    return {files.openName(relative), {}};
+}
+
+bool readAsset(const FileSource& files, const std::string& relative, std::size_t limit, std::string& bytes,
+               std::string& why) {
+    const AssetFile file = resolveAsset(files, relative);
+    if (!file) {
+        why = file.refusal;
+        return false;
+    }
+    return files.read(relative, limit, bytes, why);
 }
 
 AssetResolverCounts assetResolverCounts() { return {filesGiven.load(), filesRefused.load()}; }
 
 namespace {
 template <class Info>
-const Info* lookup(std::map<std::string, std::unique_ptr<Info>>& table, const fs::path& root,
+const Info* lookup(std::map<std::string, std::unique_ptr<Info>>& table, const FileSource& files,
                    const std::string& relative) {
     auto& slot = table[relative];
     if (!slot) {
         slot = std::make_unique<Info>();
-        slot->name = fs::path(relative).stem().string();
+        slot->name = stem(relative);
         slot->path = relative;
-        const AssetFile file = resolveAsset(root, relative);
+        const AssetFile file = resolveAsset(files, relative);
         slot->exists = static_cast<bool>(file);
         slot->refusal = file.refusal;
     }
@@ -68,22 +72,17 @@ const Info* lookup(std::map<std::string, std::unique_ptr<Info>>& table, const fs
 }
 }  // namespace
 
-const PictureInfo* Assets::picture(const std::string& relative) { return lookup(pictures_, root_, relative); }
+const PictureInfo* Assets::picture(const std::string& relative) { return lookup(pictures_, *files_, relative); }
 
-const ClipInfo* Assets::clip(const std::string& relative) { return lookup(clips_, root_, relative); }
+const ClipInfo* Assets::clip(const std::string& relative) { return lookup(clips_, *files_, relative); }
 
 std::vector<ImageAsset> Assets::pictureFolder(const std::string& folder) {
     std::vector<ImageAsset> result;
     if (!safeRelative(folder)) return result;
-    const fs::path dir = root_ / "pictures" / folder;
-    std::error_code ec;
-    std::vector<std::string> names;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const auto ext = it->path().extension().string();
-        if (it->is_regular_file() && (ext == ".svg" || ext == ".png")) names.push_back(it->path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    for (const auto& n : names) result.emplace_back(picture("pictures/" + folder + "/" + n));
+    const std::string dir = "pictures/" + folder;
+    // The source lists its names sorted, so the deal is the same on every machine.
+    for (const std::string& n : files_->list(dir))
+        if (isPicture(n)) result.emplace_back(picture(dir + "/" + n));
     return result;
 }
 

@@ -1,29 +1,33 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/errors.h"
+#include "platform/file_source.h"
 
 namespace pelita {
 
-/// What the resolver says of an asset's name: the file to open, or why there is none.
+/// What the resolver says of an asset's name: the name to open, or why there is none.
 struct AssetFile {
-    std::filesystem::path path;  // empty when refused
-    std::string refusal;         // "is outside the assets folder", "no such file"
-    explicit operator bool() const { return !path.empty(); }
+    std::string open;     // FileSource::openName; empty when refused
+    std::string refusal;  // "is outside the assets folder", "no such file"
+    explicit operator bool() const { return !open.empty(); }
 };
 
-/// The one way from an asset's name (relative to the assets folder `root`) to a file to open,
-/// for every kind of asset: pictures, sound clips, fonts, videos. A name that leaves the folder
-/// (absolute, with "..", or through a link that points out of it) gives no file, nor does a name
-/// with no regular file behind it. Whatever opens an asset, in `pelita check` or in the player,
-/// asks here first, so both agree on what exists and nothing outside the folder is ever opened.
-AssetFile resolveAsset(const std::filesystem::path& root, const std::string& relative);
+/// The one way from an asset's name to a file, for every kind of asset: pictures, sound clips,
+/// fonts, videos. A name that leaves the files (absolute, with "..", or through a link that
+/// points out of the folder) gives no file, nor does a name with no file behind it. Whatever
+/// opens an asset, in `pelita check` or in the player, asks here first, so both agree on what
+/// exists and nothing outside the files is ever opened.
+AssetFile resolveAsset(const FileSource& files, const std::string& relative);
+
+/// An asset's bytes, asked of the resolver first; false with the reason in `why`.
+bool readAsset(const FileSource& files, const std::string& relative, std::size_t limit, std::string& bytes,
+               std::string& why);
 
 /// How often the resolver gave a file and refused one, since the program started (tests count
 /// them to see that every open went through it).
@@ -36,7 +40,7 @@ AssetResolverCounts assetResolverCounts();
 /// A picture file known to the game. Stable for the life of the Assets that made it.
 struct PictureInfo {
     std::string name;  // file name without extension: what the memory game compares
-    std::string path;  // relative to the assets folder, e.g. "pictures/bear.svg"
+    std::string path;  // the name in the game's files, e.g. "pictures/bear.svg"
     bool exists = false;
     std::string refusal;  // why the resolver gave no file, when it does not exist
 };
@@ -91,15 +95,19 @@ private:
     const char* label_ = nullptr;
 };
 
-/// The game's files under one assets folder. Infos are made once per path and shared by every
-/// scene, so a picture used by two boards is one entry (and one texture in the player).
+/// The game's pictures and sounds as scenes name them, and the way to every other file of the
+/// game. Infos are made once per path and shared by every scene, so a picture used by two boards
+/// is one entry (and one texture in the player).
 class Assets {
 public:
-    explicit Assets(std::filesystem::path root = {});
+    explicit Assets(GameFiles files = {});
 
-    const std::filesystem::path& root() const { return root_; }
-    /// The file of an asset, through resolveAsset: empty when the name is refused.
-    std::filesystem::path resolve(const std::string& relative) const { return resolveAsset(root_, relative).path; }
+    const FileSource& files() const { return *files_; }
+    const GameFiles& gameFiles() const { return files_; }
+    /// A file's bytes, through the resolver (e.g. a settings file of config/).
+    bool read(const std::string& relative, std::size_t limit, std::string& bytes, std::string& why) const {
+        return readAsset(*files_, relative, limit, bytes, why);
+    }
 
     const PictureInfo* picture(const std::string& relative);
     const ClipInfo* clip(const std::string& relative);
@@ -108,11 +116,8 @@ public:
     /// every machine.
     std::vector<ImageAsset> pictureFolder(const std::string& folder);
 
-    /// True when the relative path stays inside the assets folder (no "..", not absolute).
-    static bool safeRelative(const std::string& relative);
-
 private:
-    std::filesystem::path root_;
+    GameFiles files_;
     std::map<std::string, std::unique_ptr<PictureInfo>> pictures_;
     std::map<std::string, std::unique_ptr<ClipInfo>> clips_;
 };

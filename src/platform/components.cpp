@@ -180,7 +180,7 @@ bool VideoPlayback::hasEnded() const { return videoEnded(need(dataOf(object_).vi
 
 bool VideoPlayback::canPlay() const {
     const VideoData& v = need(dataOf(object_).video, *this, "VideoPlayback");
-    return !v.failed && video::codecsMayLoad() && resolveAsset(worldOf(object_)->assets().root(), v.video);
+    return !v.failed && video::codecsMayLoad() && resolveAsset(worldOf(object_)->assets().files(), v.video);
 }
 
 int VideoPlayback::prepareRequests() const {

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "app/options.h"
+#include "app/packed_files.h"
 #include "app/player.h"
 #include "web/page.h"
 #include "web/page_advert.h"
@@ -54,7 +55,15 @@ std::optional<Options> webOptions(int argc, char** argv) {
 
 void begin(bool storeRead) {
     Game& g = game();
-    g.player = std::make_unique<Player>(g.options, Player::Setup{g.options.assets, 0}, std::cerr);
+    // The page's data is read as an app package is: each file by its name, folders from the
+    // index. So every browser run also plays the way an Android package reads.
+    std::string why;
+    auto files = PackedFiles::open(g.options.assets + "/", why);
+    if (!files) {
+        showError(why);
+        return;
+    }
+    g.player = std::make_unique<Player>(g.options, Player::Setup{GameFiles(std::move(files)), 0}, std::cerr);
     if (!g.player->open()) {
         showError("the game could not open its canvas (see the console)");
         return;

@@ -3,14 +3,10 @@
 
 #include "platform/engine/clip_length.h"
 
-#include <array>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <string>
-#include <vector>
 
 namespace pelita {
 
@@ -26,7 +22,7 @@ constexpr std::size_t kPageHeader = 27;
 // sample rate (4 bytes, little-endian).
 constexpr std::size_t kRateInPacket = 12;
 // The last page of a file is at most 64 KiB long plus its header.
-constexpr std::streamoff kTail = 65536 + 512;
+constexpr std::size_t kTail = 65536 + 512;
 
 std::uint64_t little(const unsigned char* p, int bytes) {
     std::uint64_t v = 0;
@@ -34,54 +30,48 @@ std::uint64_t little(const unsigned char* p, int bytes) {
     return v;
 }
 
-std::optional<std::uint32_t> sampleRate(std::ifstream& in) {
-    std::array<unsigned char, kPageHeader + 255 + 30> head{};
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    if (in.gcount() < static_cast<std::streamsize>(kPageHeader) || std::memcmp(head.data(), "OggS", 4) != 0)
-        return std::nullopt;
-    const std::size_t packet = kPageHeader + head[kSegmentsAt];
-    if (static_cast<std::streamsize>(packet + kRateInPacket + 4) > in.gcount()) return std::nullopt;
-    const unsigned char* id = head.data() + packet;
+const unsigned char* at(std::string_view bytes, std::size_t offset) {
+    return reinterpret_cast<const unsigned char*>(bytes.data()) + offset;
+}
+
+std::optional<std::uint32_t> sampleRate(std::string_view bytes) {
+    if (bytes.size() < kPageHeader || bytes.substr(0, 4) != "OggS") return std::nullopt;
+    const std::size_t packet = kPageHeader + *at(bytes, kSegmentsAt);
+    if (packet + kRateInPacket + 4 > bytes.size()) return std::nullopt;
+    const unsigned char* id = at(bytes, packet);
     if (id[0] != 1 || std::memcmp(id + 1, "vorbis", 6) != 0) return std::nullopt;
     const auto rate = static_cast<std::uint32_t>(little(id + kRateInPacket, 4));
     return rate > 0 ? std::optional(rate) : std::nullopt;
 }
 
-std::optional<std::uint64_t> lastGranule(std::ifstream& in) {
-    in.clear();
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    const std::streamoff from = size > kTail ? size - kTail : 0;
-    std::vector<unsigned char> tail(static_cast<std::size_t>(size - from));
-    in.seekg(from);
-    in.read(reinterpret_cast<char*>(tail.data()), static_cast<std::streamsize>(tail.size()));
-    if (in.gcount() != static_cast<std::streamsize>(tail.size())) return std::nullopt;
-    for (std::size_t i = tail.size(); i-- > 0;) {
-        if (i + kPageHeader > tail.size() || std::memcmp(&tail[i], "OggS", 4) != 0) continue;
-        return little(&tail[i + kGranuleAt], 8);
+std::optional<std::uint64_t> lastGranule(std::string_view bytes) {
+    const std::size_t from = bytes.size() > kTail ? bytes.size() - kTail : 0;
+    for (std::size_t i = bytes.size(); i-- > from;) {
+        if (i + kPageHeader > bytes.size() || bytes.compare(i, 4, "OggS") != 0) continue;
+        return little(at(bytes, i + kGranuleAt), 8);
     }
     return std::nullopt;
 }
 
-std::optional<Ticks> readLength(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    const auto rate = sampleRate(in);
+}  // namespace
+
+std::optional<Ticks> oggVorbisLength(std::string_view bytes) {
+    const auto rate = sampleRate(bytes);
     if (!rate) return std::nullopt;
-    const auto samples = lastGranule(in);
+    const auto samples = lastGranule(bytes);
     if (!samples) return std::nullopt;
     return static_cast<Ticks>(*samples * static_cast<std::uint64_t>(kTicksPerSecond) / *rate);
 }
 
-}  // namespace
-
-std::optional<Ticks> oggVorbisLength(const std::filesystem::path& file) {
+std::optional<Ticks> oggVorbisLength(const FileSource& files, const std::string& name) {
     static std::mutex mutex;
     static std::map<std::string, std::optional<Ticks>> known;
     std::lock_guard lock(mutex);
-    const auto [it, fresh] = known.try_emplace(file.string());
-    if (fresh) it->second = readLength(file);
+    const auto [it, fresh] = known.try_emplace(files.openName(name));
+    if (fresh) {
+        std::string bytes, why;
+        if (files.read(name, kMaxClipBytes, bytes, why)) it->second = oggVorbisLength(bytes);
+    }
     return it->second;
 }
 

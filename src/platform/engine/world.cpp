@@ -15,7 +15,7 @@ std::atomic<std::uint64_t> worldsMade{0};
 
 World::World(WorldConfig config)
     : config_(std::move(config)),
-      assets_(config_.assets),
+      assets_(config_.files),
       routines_([this](Script& s, const char* name, const std::exception& e) { reportFailure(s, name, e); },
                 [this](const Script& s, ObjectId object) { return !s.dead_ && table_.get(object); }),
       instance_(++worldsMade) {

@@ -38,7 +38,7 @@ struct WireValue;
 
 /// Where a World finds its files and keeps its store.
 struct WorldConfig {
-    std::filesystem::path assets;                     // the assets folder
+    GameFiles files;                                  // pictures, sounds, scenes: a folder converts
     std::optional<std::filesystem::path> dataFolder;  // none: the store lives in memory only
     /// How videos keep pace with the game: the player shows what is decoded in time; the
     /// headless runtime and the tests wait for every picture, so a run repeats exactly.
@@ -166,6 +166,7 @@ public:
     Random& random() { return random_; }
     PersistentStore& store() { return *store_; }
     Assets& assets() { return assets_; }
+    const Assets& assets() const { return assets_; }
     const WorldConfig& config() const { return config_; }
     /// Videos made ready and not played yet, for a player of the next scene to take over.
     VideoShelf& videos() { return videos_; }

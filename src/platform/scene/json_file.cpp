@@ -1,6 +1,5 @@
 #include "platform/scene/json_file.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace pelita {
@@ -36,30 +35,33 @@ std::optional<json> parseJson(std::istream& in, std::string& why) { return parse
 
 std::optional<json> parseJson(const std::string& text, std::string& why) { return parseWithLimit(text, why); }
 
-std::optional<json> readJsonFile(const fs::path& file, const std::string& shown, SceneReport& report) {
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) {
-        report.add(shown, "file", "no such file");
+namespace {
+
+std::optional<json> parsed(bool read, const std::string& text, const std::string& why, const std::string& shown,
+                           SceneReport& report) {
+    if (!read) {
+        report.add(shown, "file", why == kNotAFile ? why + ", not a JSON file" : why);
         return std::nullopt;
     }
-    if (!fs::is_regular_file(status)) {
-        report.add(shown, "file", "is a folder or a special file, not a JSON file");
-        return std::nullopt;
-    }
-    if (fs::file_size(file, ec) > kMaxSceneFileBytes) {
-        report.add(shown, "file", "is larger than " + std::to_string(kMaxSceneFileBytes >> 20) + " MB");
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        report.add(shown, "file", "cannot be opened");
-        return std::nullopt;
-    }
-    std::string why;
-    auto doc = parseJson(in, why);
-    if (!doc) report.add(shown, "file", "is not valid JSON: " + why);
+    std::string wrong;
+    auto doc = parseJson(text, wrong);
+    if (!doc) report.add(shown, "file", "is not valid JSON: " + wrong);
     return doc;
+}
+
+}  // namespace
+
+std::optional<json> readJsonFile(const FileSource& files, const std::string& name, const std::string& shown,
+                                 SceneReport& report) {
+    std::string text, why;
+    const bool read = files.read(name, kMaxSceneFileBytes, text, why);
+    return parsed(read, text, why, shown, report);
+}
+
+std::optional<json> readJsonDiskFile(const fs::path& file, const std::string& shown, SceneReport& report) {
+    std::string text, why;
+    const bool read = readDiskFile(file, kMaxSceneFileBytes, text, why);
+    return parsed(read, text, why, shown, report);
 }
 
 }  // namespace pelita

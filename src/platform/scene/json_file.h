@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/file_source.h"
 #include "platform/scene/scene_report.h"
 
 namespace pelita {
@@ -17,16 +18,19 @@ namespace pelita {
 /// thousands deep is refused before anything walks it.
 constexpr std::size_t kMaxJsonDepth = 256;
 /// How large a scene or template file may be.
-constexpr std::uintmax_t kMaxSceneFileBytes = 16u << 20;
+constexpr std::size_t kMaxSceneFileBytes = 16u << 20;
 
 /// Parses JSON text, catching every way it can be wrong (syntax, a number beyond a double,
 /// nesting deeper than kMaxJsonDepth): none, and `why` says what.
 std::optional<nlohmann::json> parseJson(std::istream& in, std::string& why);
 std::optional<nlohmann::json> parseJson(const std::string& text, std::string& why);
 
-/// Reads a JSON file; a problem naming `shown` (the file as a developer would type it) when it
-/// is missing, a folder, too large or not valid JSON.
-std::optional<nlohmann::json> readJsonFile(const std::filesystem::path& file, const std::string& shown,
+/// Reads a JSON file of the game's files; a problem naming `shown` (the file as a developer
+/// would type it) when it is missing, a folder, too large or not valid JSON.
+std::optional<nlohmann::json> readJsonFile(const FileSource& files, const std::string& name, const std::string& shown,
                                            SceneReport& report);
+/// The same for a file on disk named on the command line, shown as `shown`.
+std::optional<nlohmann::json> readJsonDiskFile(const std::filesystem::path& file, const std::string& shown,
+                                               SceneReport& report);
 
 }  // namespace pelita

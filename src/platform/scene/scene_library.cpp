@@ -11,31 +11,18 @@ namespace pelita {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-SceneLibrary::SceneLibrary(fs::path assets)
-    : assets_(std::move(assets)), templates_(assets_ / "scenes" / "templates") {}
+SceneLibrary::SceneLibrary(GameFiles files) : files_(std::move(files)), templates_(files_) {}
 
 std::vector<std::string> SceneLibrary::sceneNames() const {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(assets_ / "scenes", ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".json") names.push_back(it->path().stem().string());
-    std::sort(names.begin(), names.end());
+    const std::string ext = ".json";
+    for (const std::string& file : files_->list("scenes"))
+        if (file.size() > ext.size() && file.compare(file.size() - ext.size(), ext.size(), ext) == 0)
+            names.push_back(file.substr(0, file.size() - ext.size()));
     return names;
 }
 
-std::string SceneLibrary::shownName(const fs::path& file) const {
-    // Problems name the file as a developer would type it: relative to the project when inside it.
-    std::error_code ec;
-    const std::string relative = fs::absolute(file, ec)
-                                     .lexically_normal()
-                                     .lexically_relative(fs::absolute(assets_, ec).lexically_normal().parent_path())
-                                     .string();
-    return relative.empty() || relative.rfind("..", 0) == 0 ? file.string() : relative;
-}
-
-std::optional<json> SceneLibrary::readExpanded(const fs::path& file, SceneReport& report) {
-    const std::string shown = shownName(file);
-    std::optional<json> doc = readJsonFile(file, shown, report);
+std::optional<json> SceneLibrary::expand(std::optional<json> doc, const std::string& shown, SceneReport& report) {
     if (!doc) return std::nullopt;
     if (!doc->is_object()) {
         report.add(shown, "file", "expected a JSON object with \"objects\"");
@@ -50,18 +37,18 @@ std::optional<json> SceneLibrary::readExpanded(const fs::path& file, SceneReport
 const json* SceneLibrary::expanded(const std::string& name, SceneReport& report) {
     auto it = cache_.find(name);
     if (it == cache_.end()) {
-        if (!Assets::safeRelative(name) || name.find('/') != std::string::npos) {
+        if (!safeRelative(name) || name.find('/') != std::string::npos) {
             report.add("scenes/" + name + ".json", "file", "is not a valid scene name");
             return nullptr;
         }
-        const fs::path file = assets_ / "scenes" / (name + ".json");
-        std::error_code ec;
-        if (!fs::exists(file, ec)) {
-            report.add("scenes/" + name + ".json", "file", "no such scene");
+        const std::string file = "scenes/" + name + ".json";
+        if (files_->kind(file) == FileKind::Missing) {
+            report.add(file, "file", "no such scene");
             return nullptr;
         }
         SceneReport read;
-        auto doc = readExpanded(file, read);
+        const std::string shown = files_->shown(file);
+        auto doc = expand(readJsonFile(*files_, file, shown, read), shown, read);
         it = cache_.emplace(name, Entry{std::move(doc), std::move(read.problems)}).first;
     }
     report.problems.insert(report.problems.end(), it->second.problems.begin(), it->second.problems.end());
@@ -133,7 +120,7 @@ void SceneLibrary::attach(World& world) {
 SceneReport SceneLibrary::checkAll() {
     SceneReport report;
     for (const std::string& name : sceneNames()) {
-        World world(WorldConfig{assets_, std::nullopt});
+        World world(WorldConfig{files_, std::nullopt});
         build(world, name, report);
     }
     return report;
@@ -141,9 +128,10 @@ SceneReport SceneLibrary::checkAll() {
 
 SceneReport SceneLibrary::checkFile(const fs::path& file) {
     SceneReport report;
-    auto doc = readExpanded(file, report);
+    const std::string shown = file.string();
+    auto doc = expand(readJsonDiskFile(file, shown, report), shown, report);
     if (doc) {
-        World world(WorldConfig{assets_, std::nullopt});
+        World world(WorldConfig{files_, std::nullopt});
         buildDocument(world, *doc, report);
     }
     return report;

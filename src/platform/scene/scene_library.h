@@ -15,12 +15,12 @@
 
 namespace pelita {
 
-/// The scene files under <assets>/scenes: one JSON file per scene, named by the scene
+/// The scene files of the game's files: scenes/NAME.json, one per scene, named by the scene
 /// (templates under scenes/templates). Reads and expands each file once, then builds it into a
 /// World as often as the game loads it. The format is described in docs/scene-format.md.
 class SceneLibrary {
 public:
-    explicit SceneLibrary(std::filesystem::path assets);
+    explicit SceneLibrary(GameFiles files);
 
     /// Names of every scene file, sorted.
     std::vector<std::string> sceneNames() const;
@@ -38,20 +38,18 @@ public:
 
     /// Builds every scene into a fresh World and reports all problems (`pelita check`).
     SceneReport checkAll();
-    /// The same for one file, e.g. a fixture outside the assets folder.
+    /// The same for one file on disk, e.g. a fixture outside the assets folder, named as given.
     SceneReport checkFile(const std::filesystem::path& file);
-
-    const std::filesystem::path& assets() const { return assets_; }
 
     /// Builds an already expanded scene document (no templates) into `world`; tests use it to
     /// build small scenes written inline.
     static void buildDocument(World& world, const nlohmann::json& doc, SceneReport& report);
 
 private:
-    std::optional<nlohmann::json> readExpanded(const std::filesystem::path& file, SceneReport& report);
-    std::string shownName(const std::filesystem::path& file) const;
+    std::optional<nlohmann::json> expand(std::optional<nlohmann::json> doc, const std::string& shown,
+                                         SceneReport& report);
 
-    std::filesystem::path assets_;
+    GameFiles files_;
     Templates templates_;
     /// A scene file as read once: its expanded document (none when unreadable) and what was
     /// wrong in reading it, told again at every load.

@@ -133,7 +133,7 @@ bool SceneReader::font(const json& v, const std::string& where, std::string& out
     if (!string(v, where, out)) return false;
     // Kept even when refused, as a missing picture is: the player asks the resolver again and
     // draws no text, so what `check` reports is what the game shows.
-    const AssetFile found = resolveAsset(assets.root(), out);
+    const AssetFile found = resolveAsset(assets.files(), out);
     if (!found) assetProblem(where, out, found.refusal);
     return static_cast<bool>(found);
 }

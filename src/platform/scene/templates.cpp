@@ -10,6 +10,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr const char* kFolder = "scenes/templates/";
+
 // Templates within templates, as deep as a scene's layout may need.
 constexpr int kMaxTemplateDepth = 8;
 
@@ -127,7 +129,7 @@ bool Templates::expandEntry(json& item, json& out, const std::string& file, cons
                             SceneReport& report) {
     if (budget_ == 0) return false;  // already reported where it ran out
     const std::string name = item["template"].is_string() ? item["template"].get<std::string>() : "";
-    if (name.empty() || !Assets::safeRelative(name) || name.find('/') != std::string::npos) {
+    if (name.empty() || !safeRelative(name) || name.find('/') != std::string::npos) {
         report.add(file, w + ".template", "expected the name of a file in scenes/templates");
         return false;
     }
@@ -139,8 +141,7 @@ bool Templates::expandEntry(json& item, json& out, const std::string& file, cons
     }
     const json* tdoc = load(name, report);
     if (!tdoc) {
-        std::error_code ec;
-        const bool exists = std::filesystem::exists(folder_ / (name + ".json"), ec);
+        const bool exists = files_->kind(kFolder + name + ".json") != FileKind::Missing;
         report.add(file, w + ".template",
                    exists ? "template '" + name + "' cannot be read" : "unknown template '" + name + "'");
         return false;
@@ -173,8 +174,8 @@ bool Templates::expandEntry(json& item, json& out, const std::string& file, cons
 const json* Templates::load(const std::string& name, SceneReport& report) {
     auto it = loaded_.find(name);
     if (it == loaded_.end()) {
-        const std::string shown = "scenes/templates/" + name + ".json";
-        it = loaded_.emplace(name, readJsonFile(folder_ / (name + ".json"), shown, report)).first;
+        const std::string file = kFolder + name + ".json";
+        it = loaded_.emplace(name, readJsonFile(*files_, file, file, report)).first;
     }
     return it->second ? &*it->second : nullptr;
 }

@@ -3,12 +3,12 @@
 #include "platform/engine/internal.h"
 
 #include <cstddef>
-#include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
+#include "platform/file_source.h"
 #include "platform/scene/scene_report.h"
 
 namespace pelita {
@@ -23,7 +23,7 @@ constexpr std::size_t kMaxExpandedValues = 1'000'000;
 /// Each template file is read once.
 class Templates {
 public:
-    explicit Templates(std::filesystem::path folder) : folder_(std::move(folder)) {}
+    explicit Templates(GameFiles files) : files_(std::move(files)) {}
 
     /// Expands every template entry of `list` (an object list, with its children) in place;
     /// items are moved, not copied, so the work grows with the scene's size alone. Problems
@@ -37,7 +37,7 @@ private:
                      int depth, SceneReport& report);
     const nlohmann::json* load(const std::string& name, SceneReport& report);
 
-    std::filesystem::path folder_;
+    GameFiles files_;
     std::size_t budget_ = kMaxExpandedValues;
     bool tooDeepReported_ = false;
     std::map<std::string, std::optional<nlohmann::json>> loaded_;

@@ -14,7 +14,7 @@ void playSound(World& world, ObjectId id, int index) {
     p.playing = true;
     p.playedAt = world.now();
     // Known lengths end the playing on their own, so a script can tell when a clip is over.
-    const auto length = p.clip->exists ? oggVorbisLength(world.assets().resolve(p.clip->path)) : std::nullopt;
+    const auto length = p.clip->exists ? oggVorbisLength(world.assets().files(), p.clip->path) : std::nullopt;
     p.length = length.value_or(0);
     if (p.clip->exists && !length)
         world.log().debug("sound '" + p.clip->path + "' has no length to read; it counts as playing until stopped");

@@ -123,7 +123,7 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
         // A missing file is no problem of the scene: the browser build ships without the intro's,
         // and the player says so once when it is asked to play. A name that leaves the folder is.
         if (v.contains("video") && r.string(v["video"], at(where, "video"), vd.video) && !vd.video.empty()) {
-            const AssetFile file = resolveAsset(r.assets.root(), vd.video);
+            const AssetFile file = resolveAsset(r.assets.files(), vd.video);
             if (!file && file.refusal != "no such file") r.assetProblem(at(where, "video"), vd.video, file.refusal);
         }
         if (v.contains("playOnCreate")) r.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
@@ -144,9 +144,10 @@ void prepareVideo(World& world, ObjectId id) {
     if (v.video.empty()) return fail(world, v, "video player '" + world.pathOf(id) + "' names no video file");
     // Only what the resolver gives is opened, so the decoder never sees a name that leaves the
     // assets folder (a link out of it included) nor a folder where the file should be.
-    const AssetFile found = resolveAsset(world.assets().root(), v.video);
+    const AssetFile found = resolveAsset(world.assets().files(), v.video);
     if (!found) return fail(world, v, "video '" + v.video + "': " + found.refusal);
-    const std::filesystem::path& file = found.path;
+    // The decoder opens the file itself, by the name the files give for it.
+    const std::filesystem::path file = found.open;
     v.decoder = world.videos().take(file);
     if (v.decoder) return;
     v.decoder = std::make_shared<video::VideoDecoder>(
