@@ -16,7 +16,10 @@ set(PELITA_WEB_ASSET_DIRS config fonts pictures scenes sounds)
 foreach(dir ${PELITA_WEB_ASSET_DIRS})
   target_link_options(pelita_web PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${dir}@/assets/${dir}")
 endforeach()
-target_link_options(pelita_web PRIVATE "SHELL:--exclude-file *.txt" "SHELL:--exclude-file *.md")
+# The index of every file: the page reads its data as an app package is read, each file by
+# name and what a folder holds from the index.
+target_link_options(pelita_web PRIVATE "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/index.txt@/assets/index.txt")
+target_link_options(pelita_web PRIVATE "SHELL:--exclude-file */fonts/*.txt" "SHELL:--exclude-file *.md")
 file(GLOB_RECURSE PELITA_WEB_ASSETS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/*)
 set_property(TARGET pelita_web APPEND PROPERTY LINK_DEPENDS ${PELITA_WEB_ASSETS})
 

@@ -225,6 +225,34 @@ test("a new version replaces the cache", async () => {
   await trace.loaded("splash");
 });
 
+test("the memory game deals its cards from a picture folder the index lists, and a card turns over", async () => {
+  // A package cannot look into a folder: the deal comes from assets/index.txt in the page's data.
+  trace.reset();
+  await page.goto(`${url}?scene=pasangan&trace=page`);
+  await trace.loaded("pasangan");
+  const grid = scenes.object("pasangan", "Grid").grid;
+  const cards = [];
+  for (let i = 0; ; ++i) {
+    await trace.pull();
+    if (!trace.lines.some((l) => l.event === "picture" && l.object === `Grid/${i}`)) break;
+    cards.push(i);
+  }
+  assert.ok(cards.length >= 4 && cards.length % 2 === 0, `dealt ${cards.length} cards`);
+  // The first card's middle: the grid is centred on its object, filled row by row.
+  const { x, y } = scenes.at("pasangan", "Grid");
+  const rows = Math.ceil(cards.length / grid.columns);
+  const first = {
+    x: x - (grid.columns * grid.cell[0] + (grid.columns - 1) * grid.spacing[0]) / 2 + grid.cell[0] / 2,
+    y: y - (rows * grid.cell[1] + (rows - 1) * grid.spacing[1]) / 2 + grid.cell[1] / 2,
+  };
+  const from = trace.lines.length;
+  await fingers.tap(first);
+  const face = await trace.waitFor("the first card turned over", (l) => l.event === "picture" && l.object === "Grid/0", from);
+  assert.notEqual(face.picture, "card-back");
+  await sleep(300);
+  await page.screenshot({ path: join(out, "pairs-first-card.png") });
+});
+
 test("nothing went wrong on the way", () => {
   assert.deepEqual(problems, []);
 });

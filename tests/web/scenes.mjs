@@ -29,6 +29,17 @@ export function sceneReader(assets) {
     at(sceneName, path) {
       return place(scene(sceneName), path, `scenes/${sceneName}.json`);
     },
+    /// The object at `path` itself, templates expanded.
+    object(sceneName, path) {
+      let level = scene(sceneName);
+      let found;
+      for (const name of path.split("/")) {
+        found = (level || []).find((o) => o.name === name);
+        if (!found) throw new Error(`scenes/${sceneName}.json: no object '${path}' (stopped at '${name}')`);
+        level = found.children;
+      }
+      return found;
+    },
     /// The parameters that a scene gives its first use of a template.
     params(sceneName, templateName) {
       const use = templateUses(read(`${sceneName}.json`).objects, templateName)[0];
