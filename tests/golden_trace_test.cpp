@@ -40,16 +40,22 @@ bool recording() {
     return flag && *flag && std::string(flag) != "0";
 }
 
-class GoldenTrace : public ::testing::TestWithParam<GoldenCase> {};
+/// The assets folder, or the same files read as an app package reads them: the game must not
+/// tell the two apart.
+enum class Reading { Folder, Package };
+
+class GoldenTrace : public ::testing::TestWithParam<std::tuple<GoldenCase, Reading>> {};
 
 TEST_P(GoldenTrace, TheReplayWritesTheKeptTrace) {
-    const GoldenCase& c = GetParam();
+    const auto& [c, reading] = GetParam();
     const std::string replay = *c.replay ? test::testFile(c.replay) : std::string();
     test::ReplaySetup setup{.seed = c.seed};
     if (c.introSeen) setup.store["intro_seen"] = 1;
+    if (reading == Reading::Package) setup.files = test::packedAssets();
     const std::string trace = test::runReplay(c.scene, replay, c.frames, setup).text;
     ASSERT_FALSE(trace.empty());
     if (recording()) {
+        if (reading == Reading::Package) GTEST_SKIP() << "recorded from the folder";
         std::ofstream(goldenFile(c), std::ios::binary) << trace;
         GTEST_SKIP() << "recorded " << goldenFile(c);
     }
@@ -65,8 +71,13 @@ TEST_P(GoldenTrace, TheReplayWritesTheKeptTrace) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, GoldenTrace, ::testing::ValuesIn(kGolden),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Shipped, GoldenTrace,
+                         ::testing::Combine(::testing::ValuesIn(kGolden),
+                                            ::testing::Values(Reading::Folder, Reading::Package)),
+                         [](const auto& p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) == Reading::Package ? "_packed" : "");
+                         });
 
 }  // namespace
 }  // namespace pelita

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/packed_files.h"
 #include "platform/engine/fixed_clock.h"
 #include "platform/engine/world.h"
 #include "platform/record/replay.h"
@@ -44,14 +45,26 @@ struct ReplaySetup {
     int fps = 60;
     /// What the store holds before the first frame, as a later start of the game finds it.
     std::map<std::string, std::int32_t> store;
+    /// Where the game's files are read from; none: the assets folder.
+    std::optional<GameFiles> files;
 };
+
+/// The shipped assets read as an app package reads them: each file by name, folders from the
+/// index.
+inline GameFiles packedAssets() {
+    std::string why;
+    auto packed = PackedFiles::open(assetsDir().string() + "/", why);
+    EXPECT_TRUE(packed) << why;
+    return GameFiles(std::move(packed));
+}
 
 /// Plays `scene` for `frames` frames with the replay lines `replay` (empty: no input).
 inline ReplayRun runReplay(const std::string& scene, const std::string& replay, std::uint64_t frames,
                            ReplaySetup setup = {}) {
     ReplayRun run;
-    run.library = std::make_unique<SceneLibrary>(assetsDir());
-    run.world = std::make_unique<World>(WorldConfig{assetsDir(), std::nullopt});
+    const GameFiles files = setup.files ? *setup.files : GameFiles(assetsDir());
+    run.library = std::make_unique<SceneLibrary>(files);
+    run.world = std::make_unique<World>(WorldConfig{files, std::nullopt});
     World& world = *run.world;
     run.library->attach(world);
     if (setup.seed) world.random().seed(*setup.seed);

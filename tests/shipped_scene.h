@@ -70,7 +70,4 @@ private:
     std::uint64_t frame_ = 0;
 };
 
-/// Every scene the game ships.
-inline std::vector<std::string> shippedScenes() { return SceneLibrary(assetsDir()).sceneNames(); }
-
 }  // namespace pelita::test

@@ -21,6 +21,17 @@ namespace pelita::test {
 inline std::filesystem::path assetsDir() { return std::filesystem::path(PELITA_TEST_DIR).parent_path() / "assets"; }
 inline std::filesystem::path fixturesDir() { return std::filesystem::path(PELITA_TEST_DIR) / "fixtures"; }
 
+/// Every scene the game ships.
+inline std::vector<std::string> shippedScenes() { return SceneLibrary(assetsDir()).sceneNames(); }
+
+/// A scene's name as a test's name: letters and digits, the rest '_'.
+inline std::string sceneTestName(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
+}
+
 /// Keeps every event of a World.
 struct Recorder : WorldObserver {
     explicit Recorder(World& w) : world(w) { world.addObserver(this); }

@@ -60,15 +60,6 @@ struct ScenePlay {
     Surface surface;
 };
 
-std::vector<std::string> shippedScenes() { return SceneLibrary(test::assetsDir()).sceneNames(); }
-
-std::string readable(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param;
-    for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
-}
-
 /// What the last frame showed: each picture by its file and each text by its words, whatever
 /// their sizes.
 std::set<std::string> shown(const Renderer& r, const TextureCache& cache) {
@@ -110,7 +101,7 @@ TEST_P(EveryScene, ASteadyFrameMakesNoTexture) {
     EXPECT_EQ(made, 0u) << "textures made in " << steady << " steady frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, EveryScene, ::testing::ValuesIn(shippedScenes()), readable);
+INSTANTIATE_TEST_SUITE_P(Shipped, EveryScene, ::testing::ValuesIn(test::shippedScenes()), test::sceneTestName);
 
 /// Distinct textures the last frame drew (particle shapes aside: they are kept for good).
 std::size_t texturesDrawn(const Renderer& r, const TextureCache& cache) {
@@ -133,7 +124,7 @@ class EveryScreen : public ::testing::TestWithParam<Screen> {};
 TEST_P(EveryScreen, AWalkThroughEverySceneStaysWithinTheBudgetAndKeepsOnlyWhatIsShown) {
     ScenePlay play(GetParam().w, GetParam().h);
     const TextureCache& cache = *play.surface.cache;
-    for (const std::string& scene : shippedScenes()) {
+    for (const std::string& scene : test::shippedScenes()) {
         SCOPED_TRACE(scene);
         play.world.loadScene(scene);
         play.frames(1);

@@ -96,15 +96,8 @@ TEST_P(TouchStorm, LeavesNothingStuckAndNoError) {
     for (const auto& line : world.log().lines()) EXPECT_EQ(line.find("error"), std::string::npos) << line;
 }
 
-std::vector<std::string> shippedScenes() { return SceneLibrary(test::assetsDir()).sceneNames(); }
-
-INSTANTIATE_TEST_SUITE_P(EveryShippedScene, TouchStorm, ::testing::ValuesIn(shippedScenes()),
-                         [](const ::testing::TestParamInfo<std::string>& p) {
-                             std::string n = p.param;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryShippedScene, TouchStorm, ::testing::ValuesIn(test::shippedScenes()),
+                         test::sceneTestName);
 
 }  // namespace
 }  // namespace pelita
