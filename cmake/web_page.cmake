@@ -6,7 +6,7 @@ set(PELITA_PAGE "${CMAKE_BINARY_DIR}/page")
 
 file(GLOB PELITA_WEB_SOURCES CONFIGURE_DEPENDS src/web/*.cpp)
 add_executable(pelita_web ${PELITA_WEB_SOURCES})
-target_link_libraries(pelita_web PRIVATE ${PELITA_GAME} pelita_app)
+target_link_libraries(pelita_web PRIVATE ${PELITA_GAME} ${PELITA_FRONT})
 pelita_warnings(pelita_web)
 set_target_properties(pelita_web PROPERTIES OUTPUT_NAME pelita SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${PELITA_PAGE}")
 

@@ -30,5 +30,6 @@ for ((i = 0; i < shards; i++)); do
 done
 ((failed == 0)) || exit 1
 tail -q -n 1 shard-*.log
-# The one test that is not in the suite's program: a script may not include the engine's inside.
-ctest --output-on-failure -R ScriptsSeeOnlyThePublicFace
+# The tests that are not in the suite's program: a script may not include the engine's inside,
+# and the package's library runs as an app's activity starts it.
+ctest --output-on-failure -R "ScriptsSeeOnlyThePublicFace|PackageLibraryPlays|PackageLibraryOpens"

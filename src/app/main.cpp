@@ -5,6 +5,9 @@
 #include "app/player.h"
 #include "platform/registry.h"
 
+// Where an app's activity starts the game (Android, and the package library's build), SDL's
+// header, included through the player's, names this function SDL_main: the activity loads the
+// library and calls it.
 int main(int argc, char** argv) {
     using pelita::Options;
     std::string error;

@@ -1,0 +1,21 @@
+# The package's library needs SDL's four libraries and the C and C++ runtime, nothing else: no
+# FFmpeg, no zstd, no library an app package does not bring.
+#   cmake -DLIBRARY=build/package/libmain.so -P tests/package/needed.cmake
+execute_process(COMMAND readelf -d "${LIBRARY}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "readelf could not read ${LIBRARY}")
+endif()
+string(REGEX MATCHALL "Shared library: \\[[^]]*\\]" needed "${dynamic}")
+set(allowed "^lib(SDL2|SDL2_image|SDL2_ttf|SDL2_mixer)-2\\.0\\.so\\.0$|^lib(stdc\\+\\+|m|gcc_s|c)\\.so\\.[0-9]+$")
+set(count 0)
+foreach(entry ${needed})
+  string(REGEX REPLACE "Shared library: \\[(.*)\\]" "\\1" name "${entry}")
+  if(NOT name MATCHES "${allowed}")
+    message(FATAL_ERROR "${LIBRARY} needs ${name}, which an app package does not bring")
+  endif()
+  math(EXPR count "${count} + 1")
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "${LIBRARY} names no library at all: not the game's library?")
+endif()
+message(STATUS "${LIBRARY}: ${count} libraries needed, all of them SDL's or the runtime's")
