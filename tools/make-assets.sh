@@ -401,3 +401,5 @@ make_pictures
 make_fonts
 make_sounds
 check
+# A package finds the files through the index: it lists what was just made.
+tools/write-asset-index.sh

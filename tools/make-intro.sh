@@ -156,3 +156,5 @@ make_pictures
 make_jingle
 encode
 check
+# A package finds the files through the index: it lists what was just made.
+tools/write-asset-index.sh

@@ -58,7 +58,7 @@ class GameFiles {
 public:
     /// No files at all: every name is missing.
     GameFiles();
-    GameFiles(const std::filesystem::path& folder);  // NOLINT(google-explicit-constructor)
+    GameFiles(const std::filesystem::path& folder);
     explicit GameFiles(std::shared_ptr<const FileSource> source);
 
     const FileSource& operator*() const { return *source_; }
