@@ -1,8 +1,5 @@
 #include "app/asset_index.h"
 
-#include <algorithm>
-#include <system_error>
-
 #include "platform/file_source.h"
 
 namespace pelita {
@@ -46,14 +43,12 @@ std::set<std::string> filesIn(const fs::path& folder) {
 
 std::vector<std::string> assetIndexProblems(const fs::path& folder) {
     std::vector<std::string> problems;
-    const fs::path index = folder / kAssetIndex;
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(index, ec))) return problems;
-    const std::string shown =
-        (folder.filename().empty() ? folder.parent_path().filename() : folder.filename()).string() + "/" + kAssetIndex;
+    const GameFiles files(folder);
+    if (files->kind(kAssetIndex) == FileKind::Missing) return problems;
+    const std::string shown = files->shown(kAssetIndex);
     const std::string mend = std::string("; run ") + kAssetIndexCommand;
     std::string text, why;
-    if (!readDiskFile(index, kMaxAssetIndexBytes, text, why)) {
+    if (!files->read(kAssetIndex, kMaxAssetIndexBytes, text, why)) {
         problems.push_back(shown + ": " + why);
         return problems;
     }

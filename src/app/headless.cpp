@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 
 #include "app/asset_index.h"
 #include "app/packed_files.h"
@@ -19,24 +20,18 @@ namespace pelita {
 namespace {
 
 /// Far more than any recorded session; a larger file is refused before it is read.
-constexpr std::uintmax_t kMaxReplayBytes = 16u << 20;
+constexpr std::size_t kMaxReplayBytes = 16u << 20;
 
 Replay readReplay(const std::string& file, std::vector<std::string>& problems) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const auto status = fs::status(file, ec);
-    if (ec || !fs::exists(status)) {
-        problems.push_back(file + ": no such replay file");
-    } else if (!fs::is_regular_file(status)) {
-        problems.push_back(file + ": is a folder or a special file, not a replay file");
-    } else if (fs::file_size(file, ec) > kMaxReplayBytes) {
-        problems.push_back(file + ": is larger than " + std::to_string(kMaxReplayBytes >> 20) + " MB");
-    } else if (std::ifstream in(file, std::ios::binary); !in) {
-        problems.push_back(file + ": cannot be opened");
-    } else {
-        return Replay::parse(in, problems, file);
+    std::string text, why;
+    if (!readDiskFile(file, kMaxReplayBytes, text, why)) {
+        if (why == kNoSuchFile) why = "no such replay file";
+        if (why == kNotAFile) why += ", not a replay file";
+        problems.push_back(file + ": " + why);
+        return {};
     }
-    return {};
+    std::istringstream in(text);
+    return Replay::parse(in, problems, file);
 }
 
 }  // namespace

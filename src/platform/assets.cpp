@@ -32,25 +32,35 @@ bool isPicture(const std::string& file) {
     return ext == ".svg" || ext == ".png";
 }
 
+/// The resolver's word for a name with no file to open. A folder where a file should be reads,
+/// to a developer, as a file that is not there.
+std::string assetRefusal(const std::string& refusal) {
+    return refusal == kOutside ? refusal : std::string(kNoSuchFile);
+}
+
 }  // namespace
 
 AssetFile resolveAsset(const FileSource& files, const std::string& relative) {
     const FileKind kind = files.kind(relative);
-    // A folder where a file should be reads, to a developer, as a file that is not there.
-    if (kind != FileKind::File)
-        return refuse(kind == FileKind::Outside ? std::string(kOutside) : refusalFor(FileKind::Missing));
+    if (kind != FileKind::File) return refuse(assetRefusal(refusalFor(kind)));
     ++filesGiven;
     return {files.openName(relative), {}};
 }
 
 bool readAsset(const FileSource& files, const std::string& relative, std::size_t limit, std::string& bytes,
                std::string& why) {
-    const AssetFile file = resolveAsset(files, relative);
-    if (!file) {
-        why = file.refusal;
-        return false;
+    // The source's read refuses what the resolver would, so the file is looked up once, not
+    // once to resolve and again to read.
+    if (files.read(relative, limit, bytes, why)) {
+        ++filesGiven;
+        return true;
     }
-    return files.read(relative, limit, bytes, why);
+    if (why == kNoSuchFile || why == kNotAFile || why == kOutside) {
+        why = refuse(assetRefusal(why)).refusal;
+    } else {
+        ++filesGiven;  // there, but it could not be read (too large, a read error)
+    }
+    return false;
 }
 
 AssetResolverCounts assetResolverCounts() { return {filesGiven.load(), filesRefused.load()}; }
