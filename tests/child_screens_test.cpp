@@ -83,12 +83,13 @@ const Case kCases[] = {
      }},
     {"TheQuizSparklesBurstOnTheAnswerPressed",
      "kuis",
-     {at(30, "click", "Kuis/soal1/pilihan3")},
-     40,
+     // Seed 1 asks soal2 first; its cards take taps once it has been said, at 1.7 s.
+     {at(130, "click", "Kuis/soal2/pilihan3")},
+     140,
      [](const Trace& t, World& w) {
-         const json burst = first(t, "position", "partikel", 30);
+         const json burst = first(t, "position", "partikel", 130);
          ASSERT_FALSE(burst.is_null());
-         const Vec2 answer = w.find("Kuis/soal1/pilihan3").position().xy();
+         const Vec2 answer = w.find("Kuis/soal2/pilihan3").position().xy();
          EXPECT_EQ(burst["position"][0], answer.x);
          EXPECT_EQ(burst["position"][1], answer.y);
      }},

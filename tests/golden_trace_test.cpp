@@ -26,7 +26,7 @@ struct GoldenCase {
 const GoldenCase kGolden[] = {
     {"splash_to_menu", "splash", "", 150, 1, true},        {"splash_to_intro_to_menu", "splash", "", 400, 1},
     {"menu_panels", "main", "replays/menu.jsonl", 600, 5}, {"animal_board", "hewan2", "replays/hewan.jsonl", 150, 1},
-    {"quiz", "kuis", "replays/kuis.jsonl", 70, 1},
+    {"quiz", "kuis", "replays/kuis.jsonl", 1300, 1},
 };
 
 void PrintTo(const GoldenCase& c, std::ostream* os) { *os << c.name; }

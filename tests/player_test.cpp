@@ -17,6 +17,7 @@
 #include "app/audio.h"
 #include "app/input_mapper.h"
 #include "app/player.h"
+#include "platform/engine/clip_length.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "sdl_fixture.h"
@@ -259,6 +260,21 @@ TEST_F(InputTest, KeysBecomeTheGamesKeysOnceEach) {
 }
 
 // What the loop asks before it sleeps: does anything move, and when is the next routine due.
+// A routine that shows the next question leaves that question's start hooks to the next frame:
+// the player must not sleep before they have run, or the question is never asked.
+TEST(IdleTest, AScriptThatComesOnKeepsFramesComingUntilItHasStarted) {
+    test::Harness h;
+    const SceneObject question = h.make("question");
+    h.add(question, "GiveWay");
+    question.hide();
+    h.frames(1);
+    EXPECT_FALSE(h.world.moving()) << "an inactive script waits for nothing";
+    question.show();
+    EXPECT_TRUE(h.world.moving());
+    h.frames(1);
+    EXPECT_FALSE(h.world.moving()) << "started: nothing more to do";
+}
+
 TEST(IdleTest, ABoardAtRestOnlyWaitsForItsRoutineAndABurstKeepsItDrawing) {
     // The board says its task 0.4 s after it opens; Manager hides its opening object after 4 s.
     TracedBoard board("hewan1");
@@ -266,6 +282,18 @@ TEST(IdleTest, ABoardAtRestOnlyWaitsForItsRoutineAndABurstKeepsItDrawing) {
     EXPECT_FALSE(board.world.moving());
     ASSERT_TRUE(board.world.nextWakeTicks().has_value());
     EXPECT_EQ(*board.world.nextWakeTicks(), secondsToTicks(0.4));
+    // Speech lowers the rest, a tenth of a second going down and again coming back after the
+    // line: frames only while the level changes, and a wake at the line's end.
+    board.world.frame(secondsToTicks(0.4));
+    EXPECT_TRUE(board.world.moving()) << "the music goes down under the task";
+    board.world.frame(secondsToTicks(0.1));
+    EXPECT_FALSE(board.world.moving());
+    ASSERT_TRUE(board.world.nextWakeTicks().has_value());
+    const auto task = oggVorbisLength(*GameFiles(test::assetsDir()), "sounds/tugas-seret-hewan.ogg");
+    ASSERT_TRUE(task);
+    EXPECT_EQ(*board.world.nextWakeTicks(), secondsToTicks(0.4) + *task) << "the line's end";
+    board.world.frame(*board.world.nextWakeTicks() - board.world.now());
+    EXPECT_TRUE(board.world.moving()) << "the music comes back";
     board.world.frame(secondsToTicks(0.4));
     EXPECT_FALSE(board.world.moving());
     ASSERT_TRUE(board.world.nextWakeTicks().has_value());
@@ -564,7 +592,8 @@ std::optional<std::size_t> drawnAt(const Renderer& r, Vec2 at, float w) {
 // The touch feel as the window shows it, through the renderer that skips frames like the last:
 // a held piece is drawn lifted over everything with its shadow; let go away from its slot it is
 // back at its start in the World at once, but glides there on screen for a fifth of a second,
-// every frame of which is shown; then it rests and nothing more is drawn for it.
+// over the rest of the board, every frame of which is shown; then it rests and nothing more is
+// drawn for it.
 TEST_F(PlayerTest, AHeldPieceIsLiftedAndOneLetGoGlidesBackWithEveryFrameShown) {
     Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
     ASSERT_TRUE(player.open()) << err.str();
@@ -614,6 +643,13 @@ TEST_F(PlayerTest, AHeldPieceIsLiftedAndOneLetGoGlidesBackWithEveryFrameShown) {
         EXPECT_EQ(player.framesPresented(), shown + 1) << "a frame of the glide was skipped";
         const auto u = along();
         ASSERT_TRUE(u) << "frame " << glideFrames << " of the glide shows the bear nowhere on its way";
+        // Still over the board on its way home: no other animal's name covers it.
+        std::size_t bearOp = 0;
+        for (std::size_t i = 0; i < r.lastFrame().size(); ++i)
+            if (std::abs(r.lastFrame()[i].w - w * r.fit().scale) < 1.5f) bearOp = i;
+        if (*u < 0.999f) {
+            EXPECT_GE(bearOp + 3, r.lastFrame().size()) << "frame " << glideFrames << " draws the bear under the board";
+        }
         EXPECT_TRUE(*u > last || *u > 0.999f) << "frame " << glideFrames << " does not bring it closer";
         last = *u;
     }

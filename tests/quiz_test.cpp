@@ -243,8 +243,11 @@ TEST(QuizStore, SurvivesARestartAndIsZeroAgainOnlyWhenADisplayStarts) {
 
 // The shipped quiz -----------------------------------------------------------------------------
 
-// Right, right, wrong, right, right: the score goes 0, 10, 20, 30, 40.
+// Seed 1 asks soal2, soal3, soal5, soal4, soal1. A tap before the first question has been said,
+// which answers nothing; then, each a moment after its cards take taps, right, right, wrong,
+// right, right: the score goes 0, 10, 20, 30, 40.
 const std::string kQuizReplay = test::testFile("replays/kuis.jsonl");
+constexpr std::uint64_t kQuizFrames = 1300;  // the finish comes some 1.5 s after the last answer
 
 /// What a trace of the shipped quiz played with `kQuizReplay` must show.
 void expectQuizPlayed(const std::vector<json>& trace) {
@@ -265,7 +268,7 @@ void expectQuizPlayed(const std::vector<json>& trace) {
 }
 
 TEST(QuizShipped, AReplayAnsweringEveryQuestionStoresAndShowsTheScore) {
-    const test::ReplayRun run = test::runReplay("kuis", kQuizReplay, 70);
+    const test::ReplayRun run = test::runReplay("kuis", kQuizReplay, kQuizFrames, {.seed = 1});
     expectQuizPlayed(run.trace);
     EXPECT_EQ(run.world->find("Skor/nilai").text().text(), "40");
 }
@@ -276,8 +279,8 @@ TEST(QuizShipped, TheHeadlessCommandPlaysTheSameReplay) {
     const std::string trace = (dir / "pelita-kuis-trace.jsonl").string();
     std::ofstream(replay) << kQuizReplay;
     const std::string cmd = std::string(PELITA_BINARY) + " --headless --assets " + test::assetsDir().string() +
-                            " --scene kuis --frames 70 --strict --replay " + replay + " --trace " + trace +
-                            " 2> /dev/null";
+                            " --scene kuis --seed 1 --frames " + std::to_string(kQuizFrames) + " --strict --replay " +
+                            replay + " --trace " + trace + " 2> /dev/null";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::ifstream in(trace);
     std::vector<json> lines;

@@ -114,12 +114,18 @@ TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);
-    // Each animal's name is said once, after its sparkles and praise, and never at the start.
+    // Each animal's name is said once with its sparkles, after its praise, and never at the
+    // start; the finger that takes an animal up hears its name too.
     for (const char* animal : {"beruang", "kelinci", "komodo"}) {
-        int said = 0;
-        for (const json& l : trace)
-            said += l["event"] == "played" && l.value("clip", "") == std::string("kata-") + animal;
-        EXPECT_EQ(said, 1) << animal;
+        int withSparkles = 0, onTouch = 0;
+        for (const json& l : trace) {
+            if (l["event"] != "played" || l.value("clip", "") != std::string("kata-") + animal) continue;
+            const std::string by = l.value("object", "");
+            withSparkles += by.rfind("Board/partikel", 0) == 0;
+            onTouch += by == "Board/nama";
+        }
+        EXPECT_EQ(withSparkles, 1) << animal;
+        EXPECT_EQ(onTouch, 1) << animal;
     }
     for (const json& l : trace) EXPECT_NE(l.value("level", ""), "error") << l.dump();
 }

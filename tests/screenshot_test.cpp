@@ -267,6 +267,16 @@ TEST(AnimationPoseTest, KeyframesInterpolateHoldAndLoop) {
     EXPECT_FLOAT_EQ(samplePose(a, secondsToTicks(13.5)).scale, 1) << "held at its end otherwise";
 }
 
+TEST(AnimationPoseTest, AlongMovesTheWayItsReachLeadsOnTopOfItsOwnOffsets) {
+    AnimationState show{.name = "show", .length = 2, .loop = true, .y = {{0, -10}}, .along = {{0, 0}, {1, 1}}};
+    AnimationData a{.states = {show}, .current = 0, .stateStart = 0, .reach = {200, -100}};
+    const AnimationPose half = samplePose(a, secondsToTicks(0.5));
+    EXPECT_FLOAT_EQ(half.x, 100);
+    EXPECT_FLOAT_EQ(half.y, -60);
+    a.reach = {};
+    EXPECT_FLOAT_EQ(samplePose(a, secondsToTicks(0.5)).x, 0) << "no reach: it stays";
+}
+
 TEST(SvgAspectTest, ReadsTheShapeFromTheHeader) {
     struct Case {
         const char* svg;

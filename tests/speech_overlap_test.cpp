@@ -85,17 +85,30 @@ std::string clicks(int first, int every, int n, Path path) {
 }
 
 std::string answer(int k, bool right) {
-    // The right picture of each question, in question order.
+    // The right picture of each question, by the question's own number.
     static const int kRight[] = {1, 2, 3, 1, 2};
-    const int pick = right ? kRight[k - 1] : kRight[k - 1] % 3 + 1;
-    return "Kuis/soal" + std::to_string(k) + "/pilihan" + std::to_string(pick);
+    // The questions in the order the quiz asks them, as seed 1 deals them.
+    static const std::vector<int> order = [] {
+        test::ShippedScene probe("kuis");
+        probe.frames(1);
+        std::vector<int> out;
+        for (const SceneObject& q : probe.world.find("Kuis").children())
+            if (q.name().rfind("soal", 0) == 0) out.push_back(std::stoi(q.name().substr(4)));
+        return out;
+    }();
+    const int n = order.at(static_cast<std::size_t>(k - 1));
+    const int pick = right ? kRight[n - 1] : kRight[n - 1] % 3 + 1;
+    return "Kuis/soal" + std::to_string(n) + "/pilihan" + std::to_string(pick);
 }
 
 std::vector<Play> plays() {
     std::vector<Play> out;
-    out.push_back({"QuizRightAsSoonAsAsked", "kuis", clicks(40, 45, 5, [](int k) { return answer(k, true); }), 900, 6});
+    // A question's cards take taps once it has been said, after the last answer's feedback and a
+    // pause: some 3.3 s after a right answer, under 6 s after a wrong one.
     out.push_back(
-        {"QuizWrongAfterEachFeedback", "kuis", clicks(60, 260, 5, [](int k) { return answer(k, false); }), 1700, 11});
+        {"QuizRightAsSoonAsAsked", "kuis", clicks(105, 210, 5, [](int k) { return answer(k, true); }), 1400, 6});
+    out.push_back(
+        {"QuizWrongAfterEachFeedback", "kuis", clicks(105, 370, 5, [](int k) { return answer(k, false); }), 2300, 11});
     out.push_back({"QuizRightAndWrongInTurnWhileSpeaking", "kuis",
                    clicks(25, 150, 5, [](int k) { return answer(k, k % 2 == 1); }), 1200, 6});
     const auto page = [](int k) { return "Board/halaman/" + std::to_string(k); };
@@ -210,7 +223,7 @@ TEST(OneVoice, EveryPairFoundSaysItsPraiseAloneAndTheFinishComesAfter) {
 TEST(OneVoice, EveryClipAScenePlaysIsInTheVoiceTableOrIsOneOfTheGamesSounds) {
     // The voice table is what docs/voice.md lists for whoever records the clips, and what the
     // checks above count as speech: a spoken clip missing from it would be missed by both.
-    const std::set<std::string> sounds = {"click", "hover", "flip", "fanfare", "music"};
+    const std::set<std::string> sounds = {"click", "hover", "flip", "fanfare", "ting", "music"};
     const auto clips = spokenClips();
     const std::regex clip(R"(sounds/([a-z0-9-]+)\.ogg)");
     int seen = 0;

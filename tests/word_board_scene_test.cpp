@@ -86,13 +86,13 @@ class WordBoardScene : public ::testing::TestWithParam<WordScene> {};
 
 TEST_P(WordBoardScene, PlacingTheLettersThatCountFinishesTheBoardOnce) {
     const WordScene& c = GetParam();
-    const SceneRun run = play(c.scene, placingReplay(lettersUpTo(c.flagged)), 10 + 20 * c.flagged + 120, c.script);
+    const SceneRun run = play(c.scene, placingReplay(lettersUpTo(c.flagged)), 10 + 20 * c.flagged + 400, c.script);
     EXPECT_EQ(run.script, c.script);
     EXPECT_EQ(run.count("shown", "Board/feed_benar"), 1);
     EXPECT_EQ(run.count("played", "Board/endSound"), 1);
     for (const json& l : run.trace) EXPECT_NE(l.value("level", ""), "error") << l.dump();
-    // A child who cannot read yet hears the word once the fanfare has begun and the praise for
-    // the last letter has been said to its end. The one-letter board shows "a" with a chicken
+    // A child who cannot read yet hears the word once the board's chime has sounded and the
+    // praise for the last letter has been said to its end. The one-letter board shows "a" with a chicken
     // and says the whole word, ayam.
     const std::string word = c.scene == "kata-a" ? "kata-ayam" : "kata-" + c.scene.substr(5);
     double endAt = -1, wordAt = -1, praiseEnds = -1;

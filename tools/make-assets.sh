@@ -54,7 +54,7 @@ THINGS=(
     snake:1f40d goat:1f410
 )
 SHADOWS=(bear rabbit lizard)
-HANDMADE_UI=(card-back slot ring tile button panel round turn-device)
+HANDMADE_UI=(card-back slot ring tile button panel round turn-device glow)
 BACKGROUNDS=(meadow sky sea room)
 
 # Twemoji only carries a 36-unit viewBox, which SDL_image would rasterise at 36x36 px when
@@ -155,17 +155,29 @@ VOICE_TABLE=tools/voice.txt
 RECORDINGS=assets-src/voice
 
 # espeak-ng's Indonesian voice on its softer female variant, whose wide pitch range gives the
-# lines a tune; slow for words and tasks, a little quicker and brighter for praise.
+# lines a tune; slow for words and tasks, a little quicker and brighter for praise. A letter's
+# name or a syllable is one sound, slow still but short, so the board can say it the moment a
+# tile is touched and sound a word out without dragging; a miss is quick, as a kind aside.
+# Each style: speed, pitch, pitch range, word gap, and the room left after the line for its
+# echo (shorter for the clips that must stay short).
+style_of() {
+    case "$1" in
+        word) echo "100 55 high 2 0.16" ;;
+        task) echo "120 55 high 3 0.16" ;;
+        praise) echo "118 62 x-high 4 0.16" ;;
+        sound) echo "140 55 high 2 0.1" ;;
+        miss) echo "180 55 high 2 0.06" ;;
+        *) echo "unknown voice style '$1' in $VOICE_TABLE" >&2; exit 1 ;;
+    esac
+}
+
 espeak_line() {
     local text="$1" style="$2" out="$3" speed pitch range gap
-    case "$style" in
-        word) speed=100 pitch=55 range=high gap=2 ;;
-        task) speed=120 pitch=55 range=high gap=3 ;;
-        praise) speed=118 pitch=62 range=x-high gap=4 ;;
-        *) echo "unknown voice style '$style' in $VOICE_TABLE" >&2; exit 1 ;;
-    esac
+    read -r speed pitch range gap _ < <(style_of "$style")
+    # The space before the closing tag ends a line given as espeak phonemes ([[...]]), which
+    # would otherwise read the tag out; after plain text it changes nothing.
     espeak-ng -m -v id+f2 -s "$speed" -p "$pitch" -g "$gap" -w "$out" \
-        "<speak><prosody range=\"$range\">$text</prosody></speak>"
+        "<speak><prosody range=\"$range\">$text </prosody></speak>"
 }
 
 # The silence around a line trimmed, so clips start the moment they are triggered.
@@ -193,9 +205,11 @@ voice() {
         sox "$S/trim.wav" "$out" highpass 70 pad 0.02 0.08 norm -1
         return
     fi
+    local tail
+    read -r _ _ _ _ tail < <(style_of "$style")
     espeak_line "$text" "$style" "$S/raw.wav"
     trim_silence "$S/raw.wav" "$S/trim.wav"
-    sox "$S/trim.wav" "$S/soft.wav" fade q 0.005 -0 0.04 highpass 90 bass +2 180 treble -1.5 5000 pad 0.02 0.16
+    sox "$S/trim.wav" "$S/soft.wav" fade q 0.005 -0 0.04 highpass 90 bass +2 180 treble -1.5 5000 pad 0.02 "$tail"
     sox "$S/soft.wav" "$out" reverb 15 60 30 100 0 -8 norm -1
 }
 
@@ -203,13 +217,24 @@ voice() {
 # starting with # are notes.
 voice_lines() { grep -v -e '^#' -e '^[[:space:]]*$' "$VOICE_TABLE"; }
 
+# Answers that were not right begin with the soft "not quite" notes: a miss, heard often while
+# a piece is dragged about, with the short ones so the whole line stays brief; the quiz's
+# "this was the ..." with the full ones. Prints which, or nothing.
+not_quite_notes() {
+    case "$1" in
+        coba-lagi | hampir | lagi-yuk) echo short ;;
+        ini-*) echo full ;;
+    esac
+}
+
 make_speech() {
-    local clip style text spoken
+    local clip style text spoken notes
     while IFS='|' read -r clip style text spoken; do
         voice "$clip" "$style" "${spoken:-$text}" "$S/v.wav"
-        case "$clip" in
-            # Answers that were not right begin with the soft "not quite" notes.
-            coba-lagi | ini-*) sox "$S/boop.wav" "$S/gap.wav" "$S/v.wav" "$S/fb.wav" && mv "$S/fb.wav" "$S/v.wav" ;;
+        notes=$(not_quite_notes "$clip")
+        case "$notes" in
+            short) sox "$S/boop-short.wav" "$S/gap-short.wav" "$S/v.wav" "$S/fb.wav" && mv "$S/fb.wav" "$S/v.wav" ;;
+            full) sox "$S/boop.wav" "$S/gap.wav" "$S/v.wav" "$S/fb.wav" && mv "$S/fb.wav" "$S/v.wav" ;;
         esac
         to_ogg "$S/v.wav" "$OUT/$clip.ogg"
     done < <(voice_lines)
@@ -225,8 +250,10 @@ write_voice_doc() {
         echo "\`assets-src/voice/<clip>.wav\` (or \`.ogg\`, \`.flac\`): one voice, a quiet room, the line said"
         echo "warmly and clearly for a small child, a short silence before and after. Then run"
         echo "\`tools/make-assets.sh\` again; it trims the silence, evens the loudness and writes"
-        echo "\`assets/sounds/<clip>.ogg\`. Clips marked *not quite* begin with two soft low notes, which"
-        echo "the script adds before the recording too."
+        echo "\`assets/sounds/<clip>.ogg\`. Clips marked *not quite* begin with two soft low notes (a"
+        echo "quicker pair before a miss), which the script adds before the recording too. Some clips must"
+        echo "stay short, and the script checks them: a miss under 1.2 s with its notes, a letter's name"
+        echo "(\`huruf-\`) under 0.8 s, a syllable (\`suku-\`) under 0.7 s."
         echo
         echo "This file is written by \`tools/make-assets.sh\` from \`tools/voice.txt\`; change that list."
         echo
@@ -238,8 +265,10 @@ write_voice_doc() {
                 word) how="slowly and clearly" ;;
                 task) how="calmly, as a friendly instruction" ;;
                 praise) how="pleased, with a rising tune" ;;
+                sound) how="slowly and clearly, one short sound" ;;
+                miss) how="kindly, lightly and quickly" ;;
             esac
-            case "$clip" in coba-lagi | ini-*) how="$how; *not quite*" ;; esac
+            [ -n "$(not_quite_notes "$clip")" ] && how="$how; *not quite*"
             echo "| \`$clip\` | $text | $how |"
         done < <(voice_lines)
     } >docs/voice.md
@@ -265,19 +294,23 @@ silence_wav() {
 }
 
 # A falling pair of low sine notes: says "not quite" without startling a small child.
+# Args: file [first-note-seconds its-fade-out second-note-seconds its-fade-out]
 soft_boop() {
-    local out="$1"
+    local out="$1" d1="${2:-0.16}" f1="${3:-0.1}" d2="${4:-0.28}" f2="${5:-0.22}"
     # shellcheck disable=SC2046
-    sox -n $(fmt) "$S/b1.wav" synth 0.16 sine 392 fade h 0.02 0.16 0.1
+    sox -n $(fmt) "$S/b1.wav" synth "$d1" sine 392 fade h 0.02 "$d1" "$f1"
     # shellcheck disable=SC2046
-    sox -n $(fmt) "$S/b2.wav" synth 0.28 sine 330 fade h 0.02 0.28 0.22
+    sox -n $(fmt) "$S/b2.wav" synth "$d2" sine 330 fade h 0.02 "$d2" "$f2"
     sox "$S/b1.wav" "$S/b2.wav" "$out" lowpass 1500 norm -10
 }
 
-# The notes that lead into a "not quite" answer, and the breath after them.
+# The notes that lead into a "not quite" answer, and the breath after them; the short pair is
+# the same two notes, quicker, for a miss line that must stay brief.
 make_feedback_notes() {
     soft_boop "$S/boop.wav"
     silence_wav "$S/gap.wav" 0.12
+    soft_boop "$S/boop-short.wav" 0.07 0.045 0.11 0.08
+    silence_wav "$S/gap-short.wav" 0.03
 }
 
 make_fanfare() {
@@ -295,6 +328,18 @@ make_fanfare() {
     sox -m "${parts[@]}" "$S/wet.wav" pad 0 0.3 reverb 35 50 70
     sox "$S/wet.wav" "$S/fan.wav" fade q 0 -0 0.3 norm -1
     to_ogg "$S/fan.wav" "$OUT/fanfare.ogg"
+}
+
+# The moment a board is finished: two quick high bell notes rising a fourth (G6 then C7), soft
+# and short, so the praise word spoken over it stays clear. A small room, less than the
+# fanfare's, and well under its loudness.
+make_ting() {
+    bell "$S/t1.wav" 0.22 %22 0.2
+    bell "$S/t2.wav" 0.36 %27 0.2
+    sox "$S/t2.wav" "$S/t2late.wav" pad 0.09
+    sox -m "$S/t1.wav" "$S/t2late.wav" "$S/tdry.wav" pad 0 0.05 reverb 20 50 40
+    sox "$S/tdry.wav" "$S/ting.wav" fade q 0 -0 0.08 norm -9
+    to_ogg "$S/ting.wav" "$OUT/ting.ogg"
 }
 
 make_effects() {
@@ -372,6 +417,7 @@ make_sounds() {
     make_speech
     write_voice_doc
     make_fanfare
+    make_ting
     make_effects
     make_music
 }
@@ -382,6 +428,20 @@ check() {
     local f bad=0
     for f in "$OUT"/*.ogg; do
         sox --i "$f" >/dev/null 2>&1 || { echo "unreadable: $f" >&2; bad=1; }
+    done
+    # Letters, syllables, misses and the finish chime play while the child is still busy with
+    # the board, so they must end quickly; a recording that runs long is caught here.
+    local clip limit
+    for f in "$OUT"/*.ogg; do
+        clip=$(basename "$f" .ogg)
+        case "$clip" in
+            huruf-*) limit=0.8 ;;
+            suku-*) limit=0.7 ;;
+            ting) limit=0.6 ;;
+            *) if [ "$(not_quite_notes "$clip")" = short ]; then limit=1.2; else continue; fi ;;
+        esac
+        awk -v d="$(sox --i -D "$f")" -v l="$limit" 'BEGIN{exit !(d < l)}' \
+            || { echo "too long (over $limit s): $f" >&2; bad=1; }
     done
     local pics snd
     pics=$(du -sb assets/pictures | cut -f1)

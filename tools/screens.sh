@@ -3,9 +3,10 @@
 # (<scene>-16x9.png, <scene>-4x3.png, <scene>-19.5x9.png, taken 3 s in, the splash 1.5 s in),
 # and every board held mid-drag (<scene>-drag.png: a finger halfway to a slot, the piece
 # lifted) and at its finish (<scene>-finish.png: every piece dragged onto its slot, one every
-# 20 frames, 1.5 s after the last). The quiz and the memory game show their moments too: a
-# wrong answer, a tap while two cards are being checked, and their finish; main-9x16.png shows
-# a phone held upright.
+# 20 frames, 1.5 s after the last). The longest word shows its hint after two misses and its
+# syllables lit as the finish sounds it out. The quiz and the memory game show their moments
+# too: a card tapped before its question was said, a wrong answer, a tap while two cards are
+# being checked, and their finish; main-9x16.png shows a phone held upright.
 #   tools/screens.sh [path/to/pelita]     (default: build/pelita)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,19 +66,35 @@ for file in assets/scenes/*.json; do
     shot "$scene" $((frame + 90)) "$out/$scene-finish.png" 640x360 "$tmp/finish.jsonl"
 done
 
+# Spelling by ear, on the longest word: two misses (the k tried on the second and third places)
+# and the k's place glows while the hand shows the move; then the word spelt and sounded out,
+# its first syllable lit as it is said.
+printf '%s\n' '{"frame": 200, "type": "drag", "from": "Board/huruf1", "to": "Board/huruf2item", "steps": 12}' \
+    '{"frame": 300, "type": "drag", "from": "Board/huruf1", "to": "Board/huruf3item", "steps": 12}' >"$tmp/hint.jsonl"
+shot kata-kambing 470 "$out/kata-kambing-hint.png" 640x360 "$tmp/hint.jsonl"
+: >"$tmp/spell.jsonl"
+for k in 1 2 3 4 5 6 7; do
+    echo "{\"frame\": $((150 + 60 * k)), \"type\": \"drag\", \"from\": \"Board/huruf$k\", \"to\": \"Board/huruf${k}item\"}" >>"$tmp/spell.jsonl"
+done
+shot kata-kambing 670 "$out/kata-kambing-syllables.png" 640x360 "$tmp/spell.jsonl"
+
 # A phone held upright: the game asks, with a picture, to turn it.
 shot main 180 "$out/main-9x16.png" 360x640
 
-# The quiz: a wrong first answer (the right animal is shown and said), and every answer right
-# with its finish. The right picture of each question, in question order:
-right=(1 2 3 1 2)
-echo '{"frame": 150, "type": "click", "at": "Kuis/soal1/pilihan2"}' >"$tmp/wrong.jsonl"
-shot kuis 200 "$out/kuis-wrong.png" 640x360 "$tmp/wrong.jsonl"
-: >"$tmp/quiz.jsonl"
-for k in 1 2 3 4 5; do
-    echo "{\"frame\": $((150 + 240 * (k - 1))), \"type\": \"click\", \"at\": \"Kuis/soal$k/pilihan${right[k - 1]}\"}" >>"$tmp/quiz.jsonl"
-done
-shot kuis $((150 + 240 * 4 + 180)) "$out/kuis-finish.png" 640x360 "$tmp/quiz.jsonl"
+# The quiz, dealt by seed 1 (first gajah, then ikan, sapi, kuda, kucing; the elephant's card
+# in the middle): a card tapped before the question has been said shakes and the question is
+# said again; a wrong first answer shakes its card while the right one glows and is named; and
+# every answer right with its finish.
+echo '{"frame": 12, "type": "tap", "at": "Kuis/soal2/pilihan2"}' >"$tmp/early.jsonl"
+shot kuis 18 "$out/kuis-early.png" 640x360 "$tmp/early.jsonl"
+echo '{"frame": 150, "type": "click", "at": "Kuis/soal2/pilihan1"}' >"$tmp/wrong.jsonl"
+shot kuis 156 "$out/kuis-wrong.png" 640x360 "$tmp/wrong.jsonl"
+printf '%s\n' '{"frame": 120, "type": "click", "at": "Kuis/soal2/pilihan2"}' \
+    '{"frame": 330, "type": "click", "at": "Kuis/soal3/pilihan3"}' \
+    '{"frame": 540, "type": "click", "at": "Kuis/soal5/pilihan2"}' \
+    '{"frame": 750, "type": "click", "at": "Kuis/soal4/pilihan1"}' \
+    '{"frame": 960, "type": "click", "at": "Kuis/soal1/pilihan1"}' >"$tmp/quiz.jsonl"
+shot kuis 1230 "$out/kuis-finish.png" 640x360 "$tmp/quiz.jsonl"
 
 # The memory game: the cards are dealt by the seed, so a first run turns them up two by two
 # to learn the deal from the trace; then a tap while a pair is checked shows the wait sign, and

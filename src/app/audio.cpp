@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/engine/clip_length.h"
+#include "platform/engine/speech_duck.h"
 #include "platform/store.h"
 
 namespace pelita {
@@ -208,6 +209,7 @@ void Audio::apply(const WorldEvent& e) {
             Mix_HaltChannel(ch);
             owners_[static_cast<std::size_t>(ch)].music = p.loop;
             owners_[static_cast<std::size_t>(ch)].volume = p.volume;
+            owners_[static_cast<std::size_t>(ch)].speech = p.speech;
             setVolume(ch);
             Mix_PlayChannel(ch, c, p.loop ? -1 : 0);
             break;
@@ -219,8 +221,9 @@ void Audio::apply(const WorldEvent& e) {
             if (!c) return;
             const int ch = freeChannel();
             if (ch < 0) return;
-            const float volume = o->players[static_cast<std::size_t>(e.player)].volume * e.volume;
-            owners_[static_cast<std::size_t>(ch)] = {true, true, e.object, e.player, nullptr, nullptr, false, volume};
+            const PlayerData& p = o->players[static_cast<std::size_t>(e.player)];
+            owners_[static_cast<std::size_t>(ch)] = {
+                true, true, e.object, e.player, nullptr, nullptr, false, p.volume * e.volume, p.speech};
             setVolume(ch);
             Mix_PlayChannel(ch, c, 0);
             break;
@@ -256,7 +259,17 @@ float Audio::storedVolume(bool music) const {
 
 void Audio::setVolume(int channel) {
     const Owner& o = owners_[static_cast<std::size_t>(channel)];
-    Mix_Volume(channel, mixVolume(o.volume * storedVolume(o.music)));
+    Mix_Volume(channel, mixVolume(o.volume * storedVolume(o.music) * (o.speech ? 1.0f : duck_)));
+}
+
+void Audio::afterFrame() {
+    // The World ramps the level frame by frame, so each step is small enough not to click.
+    const float duck = speechDuckGain(world_);
+    if (duck == duck_) return;
+    duck_ = duck;
+    if (!open_) return;
+    for (std::size_t c = 0; c < owners_.size(); ++c)
+        if (owners_[c].used && !owners_[c].speech) setVolume(static_cast<int>(c));
 }
 
 int Audio::channelOf(ObjectId object, int player) const {

@@ -30,6 +30,10 @@ namespace pelita {
 /// "volume_voice" every other sound (speech, praise and effects), each from 0 (mute) to 100,
 /// 100 when the parents never set it. A change is heard at once, also on what plays already.
 ///
+/// While a speech player speaks, every other sound plays lower by the World's speech duck
+/// (platform/engine/speech_duck.h), on top of the stored volumes; `afterFrame` follows it.
+/// A speech player's one-shots are speech too and are never lowered.
+///
 /// Without an audio device the game goes on in silence: the failure is logged once.
 class Audio : public WorldObserver {
 public:
@@ -54,6 +58,8 @@ public:
     void resume();
 
     void onEvent(const WorldEvent& event) override;
+    /// Called by the front end after each World frame: follows the speech duck in game time.
+    void afterFrame();
 
     /// The channel that the player's clip plays on, or -1 when it has none.
     int channelOf(ObjectId object, int player) const;
@@ -75,7 +81,8 @@ private:
         std::shared_ptr<video::VideoDecoder> video;
         Mix_Chunk* borrowed = nullptr;
         bool music = false;
-        float volume = 1;  // before the stored volume
+        float volume = 1;     // before the stored volume
+        bool speech = false;  // never lowered under speech
     };
     static constexpr int kVideoPlayer = -1;  // the player index a video's sound is owned under
     static Key keyOf(ObjectId object, int player) { return {object.slot, object.gen, player}; }
@@ -98,6 +105,7 @@ private:
     std::map<std::string, Mix_Chunk*> chunks_;
     std::map<Key, int> channels_;
     std::vector<Owner> owners_;
+    float duck_ = 1;  // what sounds but speech play at now, from the last frame
 };
 
 }  // namespace pelita

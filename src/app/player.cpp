@@ -223,6 +223,7 @@ void Player::toggleFullscreen() {
 
 void Player::frame(Ticks dt) {
     world_->frame(dt);
+    audio_->afterFrame();
     if (world_->quitRequested()) running_ = false;
     // Its picture would be replaced straight away by the next scene's first frame. Only once
     // in a row, so a scene that asks for a scene as it starts is still seen.

@@ -65,6 +65,9 @@ AnimationPose samplePose(const AnimationData& a, Ticks now) {
     pose.x = sampleKeyframes(s.x, t, 0);
     pose.y = sampleKeyframes(s.y, t, 0);
     pose.scale = sampleKeyframes(s.scale, t, 1);
+    const float along = sampleKeyframes(s.along, t, 0);
+    pose.x += along * a.reach.x;
+    pose.y += along * a.reach.y;
     return pose;
 }
 
@@ -109,7 +112,7 @@ void Renderer::record(const World& world) {
         Frame& me = stack_[d + 1];
         me.active = up.active && o->active;
         if (!me.active) return;
-        me.lifted = up.lifted || feel_.lifted(handle.id());
+        me.lifted = up.lifted || feel_.onTop(handle.id());
         const Vec2 at = feel_.place(handle.id(), {up.px + o->local.x, up.py + o->local.y});
         me.px = at.x;
         me.py = at.y;
@@ -142,7 +145,7 @@ void Renderer::record(const World& world) {
     };
     stack_.assign(1, Frame{});
     world.visit(drawObject);
-    if (feel_.anyLifted()) {
+    if (feel_.anyOnTop()) {
         liftedPass = true;
         stack_.assign(1, Frame{});
         world.visit(drawObject);

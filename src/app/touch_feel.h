@@ -31,7 +31,10 @@ public:
 
     /// True while a finger drags the object (it and its children are drawn last, lifted).
     bool lifted(ObjectId id) const { return lifted_.count(key(id)) != 0; }
-    bool anyLifted() const { return !lifted_.empty(); }
+    /// True while the object is held or glides back from where a finger let it go: either way
+    /// it is drawn over the rest of the board, labels included, until it has come to rest.
+    bool onTop(ObjectId id) const { return lifted(id) || glides_.count(key(id)) != 0; }
+    bool anyOnTop() const { return !lifted_.empty() || !glides_.empty(); }
     /// The object's logical position as drawn, given where the World has it: a gliding piece
     /// is drawn on its way there. Remembers where held pieces are drawn.
     Vec2 place(ObjectId id, Vec2 at);

@@ -1,5 +1,6 @@
 #include "media/spoken_word.h"
 
+#include "media/all_quiet.h"
 #include "platform/registry.h"
 
 namespace pelita {
@@ -11,16 +12,9 @@ void SpokenWord::Say() {
     voice.play();
 }
 
-bool SpokenWord::othersQuiet() const {
-    for (const SceneObject& o : quiet)
-        for (int i = 0; i < o.soundPlayerCount(); ++i)
-            if (o.soundPlayer(i).isPlaying()) return false;
-    return true;
-}
-
 Routine SpokenWord::speak() {
     co_await wait(delay);
-    while (!othersQuiet()) co_await wait(kListen);
+    while (!allQuiet(quiet)) co_await wait(kListen);
     // A question already answered and gone is not asked any more.
     if (!self().activeInHierarchy()) co_return;
     for (const SceneObject& o : unless)

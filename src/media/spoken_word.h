@@ -29,7 +29,6 @@ public:
 
 private:
     Routine speak();
-    bool othersQuiet() const;
 };
 
 }  // namespace pelita

@@ -86,6 +86,30 @@ const PictureInfo* Assets::picture(const std::string& relative) { return lookup(
 
 const ClipInfo* Assets::clip(const std::string& relative) { return lookup(clips_, *files_, relative); }
 
+const ClipInfo* Assets::takes(const std::vector<std::string>& relatives) {
+    if (relatives.empty()) return nullptr;
+    auto& slot = takeSets_[relatives];
+    if (!slot) {
+        slot = std::make_unique<ClipInfo>();
+        slot->name = "takes:";
+        slot->exists = true;
+        for (const std::string& relative : relatives) {
+            const ClipInfo* take = clip(relative);
+            slot->name += (slot->takes.empty() ? "" : ",") + take->name;
+            slot->exists = slot->exists && take->exists;
+            slot->takes.push_back(take);
+        }
+    }
+    return slot.get();
+}
+
+const ClipInfo& ClipInfo::nextTake() const {
+    if (takes.empty()) return *this;
+    const ClipInfo& take = *takes[turn % takes.size()];
+    turn = (turn + 1) % takes.size();
+    return take;
+}
+
 std::vector<ImageAsset> Assets::pictureFolder(const std::string& folder) {
     std::vector<ImageAsset> result;
     if (!safeRelative(folder)) return result;

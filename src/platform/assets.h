@@ -45,12 +45,23 @@ struct PictureInfo {
     std::string refusal;  // why the resolver gave no file, when it does not exist
 };
 
-/// A sound file known to the game.
+/// A sound file known to the game, or a set of takes of one line.
+///
+/// A set has no file of its own: each play sounds the next of its takes in turn, from the first
+/// and round again, so a line said twice in a row is never the same recording twice (with two
+/// takes or more). The turn is the set's, not a player's, so every player and every scene that
+/// gives the same takes shares it. A set is named "takes:" and its takes' names joined by commas.
 struct ClipInfo {
     std::string name;
-    std::string path;
-    bool exists = false;
+    std::string path;     // empty for a set
+    bool exists = false;  // a set: every take exists
     std::string refusal;
+    std::vector<const ClipInfo*> takes;
+    /// The take the next play sounds. Playing moves it on, though the infos are shared as const.
+    mutable std::size_t turn = 0;
+
+    /// What a play sounds now: the clip itself, or its next take (moving the turn on).
+    const ClipInfo& nextTake() const;
 };
 
 /// A loaded 2D picture with a name; empty when not wired.
@@ -111,6 +122,8 @@ public:
 
     const PictureInfo* picture(const std::string& relative);
     const ClipInfo* clip(const std::string& relative);
+    /// The set of these takes, one for each list of paths; null for an empty list.
+    const ClipInfo* takes(const std::vector<std::string>& relatives);
 
     /// Every picture in pictures/<folder>, ordered by file name so the deal is the same on
     /// every machine.
@@ -120,6 +133,7 @@ private:
     GameFiles files_;
     std::map<std::string, std::unique_ptr<PictureInfo>> pictures_;
     std::map<std::string, std::unique_ptr<ClipInfo>> clips_;
+    std::map<std::vector<std::string>, std::unique_ptr<ClipInfo>> takeSets_;
 };
 
 }  // namespace pelita

@@ -144,7 +144,7 @@ void SoundPlayer::stop() const {
 
 void SoundPlayer::playOneShot(const SoundClip& clip, float volumeScale) const {
     player();
-    const ClipInfo& info = clip.get();
+    const ClipInfo& info = clip.get().nextTake();
     notify(object_, {.type = EventType::OneShot, .player = index_, .clip = &info, .volume = volumeScale});
 }
 
@@ -153,6 +153,7 @@ void SoundPlayer::setPlayOnCreate(bool on) const { player().playOnCreate = on; }
 bool SoundPlayer::loop() const { return player().loop; }
 void SoundPlayer::setLoop(bool on) const { player().loop = on; }
 bool SoundPlayer::isPlaying() const { return player().playing; }
+int SoundPlayer::timesPlayed() const { return player().plays; }
 
 // VideoPlayback ------------------------------------------------------------------------------
 
@@ -206,6 +207,13 @@ void AnimationController::setTrigger(const std::string& trigger) const {
     }
     notify(object_, {.type = EventType::Trigger, .text = trigger});
 }
+
+void AnimationController::setReach(Vec2 reach) const {
+    need(dataOf(object_).animation, *this, "AnimationController").reach = reach;
+    notify(object_, {.type = EventType::Reach, .position = Vec3(reach)});
+}
+
+Vec2 AnimationController::reach() const { return need(dataOf(object_).animation, *this, "AnimationController").reach; }
 
 std::string AnimationController::state() const {
     const AnimationData& a = need(dataOf(object_).animation, *this, "AnimationController");

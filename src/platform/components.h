@@ -106,6 +106,8 @@ public:
     void setLoop(bool on) const;
     /// True from a play until the clip's length has passed (or stop), in game time.
     bool isPlaying() const;
+    /// How often it has played from the start: a new line has begun when this has grown.
+    int timesPlayed() const;
     int index() const { return index_; }
 
 private:
@@ -149,6 +151,9 @@ public:
     void setTrigger(const std::string& trigger) const;
     /// The name of the state that plays now.
     std::string state() const;
+    /// Where a state's `along` keyframes lead, from the object's rest position in logical pixels.
+    void setReach(Vec2 reach) const;
+    Vec2 reach() const;
 };
 
 }  // namespace pelita

@@ -29,6 +29,11 @@ bool SceneObject::activeInHierarchy() const {
     return world_->activeInHierarchy(id_);
 }
 
+bool SceneObject::dragged() const {
+    data();
+    return world_->dragged(id_);
+}
+
 Vec3 SceneObject::position() const {
     data();
     return world_->worldPosition(id_);

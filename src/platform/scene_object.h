@@ -46,6 +46,9 @@ public:
     bool shown() const { return activeSelf(); }
     /// Own flag and every parent's flag on: what is drawn and what takes touches.
     bool activeInHierarchy() const;
+    /// True while a finger (or the mouse) drags the object, from the move that starts the drag
+    /// until the release (its drop handlers already see it let go).
+    bool dragged() const;
 
     /// Position in screen pixels of the logical canvas; a write takes effect at once.
     Vec3 position() const;

@@ -22,5 +22,8 @@ bool Script::keyDown(Key key) const { return world_->input().keyDown(key); }
 SceneObject Script::selectedObject() const { return world_->selectedObject(); }
 std::vector<SceneObject> Script::findWithTag(const std::string& tag) const { return world_->findWithTag(tag); }
 std::uint64_t Script::worldInstance() const { return world_->instance(); }
+void Script::note(const std::string& text) const {
+    if (world_->observed()) world_->emit({.type = EventType::Note, .object = self_.id(), .text = text});
+}
 
 }  // namespace pelita

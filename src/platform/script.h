@@ -78,6 +78,9 @@ protected:
     std::vector<SceneObject> findWithTag(const std::string& tag) const;
     /// Tells Worlds apart for the life of the process, even one made where an ended one stood.
     std::uint64_t worldInstance() const;
+    /// Writes a "note" event about this script's object (e.g. "hint huruf3 -> huruf3item"), so
+    /// tests and replays see a decision that shows on screen only as objects coming and going.
+    void note(const std::string& text) const;
 
 private:
     friend class World;

@@ -147,8 +147,12 @@ test("the animals go onto their shadows by touch, two fingers at once, and the b
   // Both fingers were lifted together: both animals land in the same frame.
   assert.equal(rabbit.frame, komodo.frame, "the two fingers' animals landed in different frames");
   const finished = await trace.shown("Board/feed_benar", from);
-  const fanfare = await trace.waitFor("the fanfare", (l) => l.event === "played" && l.object === "Board/endSound" && l.clip === "fanfare", from);
-  assert.equal(fanfare.frame, finished.frame);
+  const chime = await trace.waitFor("the chime", (l) => l.event === "played" && l.object === "Board/endSound" && l.clip === "ting", from);
+  assert.equal(chime.frame, finished.frame);
+  // The fanfare waits until the last animal's name has been said.
+  const fanfare = await trace.waitFor("the fanfare", (l) => l.event === "played" && l.clip === "fanfare", from);
+  const named = trace.lines.filter((l) => l.event === "played" && /^Board\/partikel[123]$/.test(l.object));
+  assert.ok(named.length === 3 && named.every((l) => l.frame < fanfare.frame), "the fanfare came before the names");
   await sleep(500); // the praise and the sparkles on screen
   const shot = await page.screenshot({ path: join(out, "board-finished.png") });
   // A blank or one-colour page packs into a few kilobytes; the finished board does not.
@@ -165,15 +169,28 @@ test("the quiz answered right five times keeps 50 in the store", async () => {
   from = trace.lines.length;
   await fingers.tap(scenes.at("bermain", "Pilih/game8/Kuis"));
   await trace.loaded("kuis", from);
+  // The game deals the questions and the cards' places anew each time: the test follows it,
+  // answering each question once its cards open (after it has been said), at the place the
+  // deal put the right card.
   const questions = scenes.uses("kuis", "quiz-question");
   assert.ok(questions.length > 0);
-  for (const [i, q] of questions.entries()) {
-    const right = [1, 2, 3].find((n) => q.params[`right${n}`] === true);
+  const answered = new Set();
+  const card = /^Kuis\/(soal\d+)\/pilihan\d$/;
+  for (let i = 0; i < questions.length; i++) {
+    const opened = await trace.waitFor(
+      `the cards of question ${i + 1} open`,
+      (l) => l.event === "interactable" && l.interactable === true && card.test(l.object) && !answered.has(card.exec(l.object)[1]),
+      from,
+    );
+    const name = card.exec(opened.object)[1];
+    answered.add(name);
+    const q = questions.find((u) => u.params.name === name);
+    const right = `Kuis/${name}/pilihan${[1, 2, 3].find((n) => q.params[`right${n}`] === true)}`;
+    const dealt = trace.lines.filter((l) => l.event === "position" && l.object === right).pop();
+    const at = dealt ? { x: dealt.position[0], y: dealt.position[1] } : scenes.at("kuis", right);
     from = trace.lines.length;
-    await fingers.tap(scenes.at("kuis", `Kuis/${q.params.name}/pilihan${right}`));
+    await fingers.tap(at);
     await trace.waitFor(`answer ${i + 1} counted`, (l) => l.event === "store_written" && l.key === "skor" && l.value === 10 * (i + 1), from);
-    const next = questions[i + 1];
-    if (next) await trace.shown(`Kuis/${next.params.name}`, from);
   }
   await trace.shown("Kuis/selesai");
   const full = 10 * questions.length;

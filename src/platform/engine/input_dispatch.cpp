@@ -39,6 +39,11 @@ bool Input::keyDown(Key key) const {
 
 SceneObject World::touchableAt(Vec2 point) const { return hitTest(point, hittable); }
 
+bool World::dragged(ObjectId id) const {
+    return std::any_of(input_.pointers_.begin(), input_.pointers_.end(),
+                       [&](const Input::Pointer& p) { return p.dragging && p.pressed.id() == id; });
+}
+
 SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
     // The topmost object wins: the last one drawn under the point.
     SceneObject hit;

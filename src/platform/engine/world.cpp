@@ -189,6 +189,8 @@ std::optional<Ticks> World::nextWakeTicks() const {
 
 bool World::moving() const {
     if (pendingScene_ || input_.pending() || input_.busy()) return true;
+    for (const auto& s : scripts_)
+        if (!s->started_ && runnable(*s)) return true;
     for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
         const ObjectId id = table_.idOf(slot);
         const ObjectData* o = table_.get(id);

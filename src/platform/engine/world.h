@@ -124,6 +124,8 @@ public:
     /// The topmost shown object that takes touches at `point` (what a press there would hit),
     /// or none: for the drawing's hover look.
     SceneObject touchableAt(Vec2 point) const;
+    /// True while a pointer drags the object (it went down on it and moved past the threshold).
+    bool dragged(ObjectId id) const;
     /// Every live object in drawing order (parents before children, later siblings later).
     void visit(const std::function<void(const SceneObject&, int depth)>& fn) const;
 
@@ -178,8 +180,9 @@ public:
     void setSelectedObject(const SceneObject& object) { selected_ = object; }
 
     /// True when the screen changes without waiting for a routine: a fade, a particle burst,
-    /// an animation, queued or held input, or a pending scene load. A player that sees this
-    /// false may sleep until input comes or until `nextWakeTicks`.
+    /// an animation, queued or held input, a pending scene load, or a script come on that has
+    /// still to start (a routine that shows the next question leaves its start to the next
+    /// frame). A player that sees this false may sleep until input comes or `nextWakeTicks`.
     bool moving() const;
     /// The game time at which the earliest waiting routine or delayed sound acts; none when
     /// nothing waits.

@@ -48,6 +48,10 @@ const char* eventTypeName(EventType type) {
             return "video_ended";
         case EventType::Destroyed:
             return "destroyed";
+        case EventType::Note:
+            return "note";
+        case EventType::Reach:
+            return "reach";
     }
     return "event";
 }

@@ -34,7 +34,9 @@ enum class EventType {
     VideoPlay,
     VideoStarted,
     VideoEnded,
-    Destroyed
+    Destroyed,
+    Note,   // a script's own word on what it did, e.g. a hint it gave
+    Reach,  // where an animation's moves along its path lead
 };
 const char* eventTypeName(EventType type);
 

@@ -16,6 +16,7 @@ void TraceWriter::onEvent(const WorldEvent& e) {
     if (e.object.gen != 0) line["object"] = world_.pathOf(e.object);
     switch (e.type) {
         case EventType::Position:
+        case EventType::Reach:
             line["position"] = {e.position.x, e.position.y, e.position.z};
             break;
         case EventType::ClipSet:
@@ -39,6 +40,7 @@ void TraceWriter::onEvent(const WorldEvent& e) {
             line["line"] = e.text;
             break;
         case EventType::Text:
+        case EventType::Note:
             line["text"] = e.text;
             break;
         case EventType::Picture:

@@ -147,11 +147,37 @@ const PictureInfo* SceneReader::picture(const json& v, const std::string& where)
 }
 
 const ClipInfo* SceneReader::clip(const json& v, const std::string& where) const {
-    std::string path;
-    if (!string(v, where, path)) return nullptr;
+    if (v.is_object()) return takes(v, where);
+    if (!v.is_string()) {
+        problem(where, "expected a sound path or {\"takes\": [paths]}");
+        return nullptr;
+    }
+    const std::string path = v.get<std::string>();
     const ClipInfo* info = assets.clip(path);
     if (!info->exists) assetProblem(where, path, info->refusal);
     return info;
+}
+
+const ClipInfo* SceneReader::takes(const json& v, const std::string& where) const {
+    knownKeys(v, where, {"takes"});
+    const std::string list = at(where, "takes");
+    if (!v.contains("takes") || !v["takes"].is_array()) {
+        problem(list, "expected a list of sound paths");
+        return nullptr;
+    }
+    if (v["takes"].empty()) {
+        problem(list, "the list of takes is empty; it needs at least one take");
+        return nullptr;
+    }
+    // Each take is checked as a clip of its own, so a missing one is named by its place.
+    std::vector<std::string> paths;
+    for (std::size_t i = 0; i < v["takes"].size(); ++i) {
+        std::string path;
+        if (!string(v["takes"][i], at(list, i), path)) return nullptr;
+        if (const ClipInfo* take = assets.clip(path); !take->exists) assetProblem(at(list, i), path, take->refusal);
+        paths.push_back(path);
+    }
+    return assets.takes(paths);
 }
 
 }  // namespace pelita

@@ -57,7 +57,9 @@ struct SceneReader {
 
     /// A picture or sound path of the assets; a missing file is a problem, the info is kept.
     const PictureInfo* picture(const nlohmann::json& v, const std::string& where) const;
+    /// A clip is a path or `{"takes": [paths]}`: a set whose plays take turns.
     const ClipInfo* clip(const nlohmann::json& v, const std::string& where) const;
+    const ClipInfo* takes(const nlohmann::json& v, const std::string& where) const;
 };
 
 }  // namespace pelita

@@ -30,7 +30,7 @@ void keyframes(const json& v, const SceneReader& r, const std::string& where, st
 
 AnimationState readState(const json& s, const SceneReader& r, const std::string& w) {
     AnimationState st;
-    r.knownKeys(s, w, {"name", "length", "loop", "alpha", "x", "y", "scale"});
+    r.knownKeys(s, w, {"name", "length", "loop", "alpha", "x", "y", "scale", "along"});
     if (!s.is_object()) {
         r.problem(w, "expected an object");
         return st;
@@ -42,6 +42,7 @@ AnimationState readState(const json& s, const SceneReader& r, const std::string&
     if (s.contains("x")) keyframes(s["x"], r, at(w, "x"), st.x);
     if (s.contains("y")) keyframes(s["y"], r, at(w, "y"), st.y);
     if (s.contains("scale")) keyframes(s["scale"], r, at(w, "scale"), st.scale);
+    if (s.contains("along")) keyframes(s["along"], r, at(w, "along"), st.along);
     return st;
 }
 

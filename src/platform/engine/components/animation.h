@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/routine.h"
+#include "platform/vec.h"
 
 namespace pelita {
 
@@ -20,6 +21,8 @@ struct AnimationState {
     double length = 0;
     bool loop = false;
     std::vector<Keyframe> alpha, x, y, scale;  // x and y are offsets from the rest position
+    // How far along its reach (AnimationData::reach) the object has moved: 0 at rest, 1 there.
+    std::vector<Keyframe> along;
 };
 
 struct AnimationTransition {
@@ -35,6 +38,9 @@ struct AnimationData {
     int current = 0;
     Ticks stateStart = 0;
     std::vector<std::string> triggersSet;  // every trigger ever set, for tests and the trace
+    // Where `along` leads, in logical pixels from the rest position: a script sets it, so one
+    // scene-made move can show the way from any piece to any place.
+    Vec2 reach{};
     // A looping state rests while nobody touches the screen (see World::kIdleAfter): its clock
     // stands still, so it goes on from the same pose at the next touch.
     bool resting = false;

@@ -1,8 +1,11 @@
 #include "platform/engine/components/sound.h"
 
+#include <algorithm>
+
 #include "platform/engine/clip_length.h"
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
+#include "platform/engine/speech_duck.h"
 #include "platform/engine/world.h"
 #include "platform/scene/scene_reader.h"
 
@@ -11,14 +14,18 @@ namespace pelita {
 void playSound(World& world, ObjectId id, int index) {
     PlayerData& p = world.require(id, nullptr).players.at(static_cast<std::size_t>(index));
     if (!p.clip) return;  // nothing to play, as with an empty player
+    if (p.speech) speechStarts(p, speechDuckGain(world), world.now());
     p.playing = true;
     p.playedAt = world.now();
+    ++p.plays;
+    // A set of takes sounds its next one; the trace and the mixer are told of that take.
+    const ClipInfo& take = p.clip->nextTake();
     // Known lengths end the playing on their own, so a script can tell when a clip is over.
-    const auto length = p.clip->exists ? oggVorbisLength(world.assets().files(), p.clip->path) : std::nullopt;
+    const auto length = take.exists ? oggVorbisLength(world.assets().files(), take.path) : std::nullopt;
     p.length = length.value_or(0);
-    if (p.clip->exists && !length)
-        world.log().debug("sound '" + p.clip->path + "' has no length to read; it counts as playing until stopped");
-    if (world.observed()) world.emit({.type = EventType::Played, .object = id, .player = index, .clip = p.clip});
+    if (take.exists && !length)
+        world.log().debug("sound '" + take.path + "' has no length to read; it counts as playing until stopped");
+    if (world.observed()) world.emit({.type = EventType::Played, .object = id, .player = index, .clip = &take});
 }
 
 void startOnCreate(World& world, ObjectId id, int index) {
@@ -36,7 +43,7 @@ PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const std::
     if (s.is_string()) {
         p.clip = r.clip(s, w);
     } else if (s.is_object()) {
-        r.knownKeys(s, w, {"clip", "playOnCreate", "delay", "loop", "volume"});
+        r.knownKeys(s, w, {"clip", "playOnCreate", "delay", "loop", "volume", "speech"});
         // Checked before it becomes ticks: an hour is far longer than any word waits.
         double delay = 0;
         if (s.contains("delay") && r.number(s["delay"], at(w, "delay"), delay, 0, kMaxSceneSeconds))
@@ -45,6 +52,7 @@ PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const std::
         if (s.contains("playOnCreate")) r.boolean(s["playOnCreate"], at(w, "playOnCreate"), p.playOnCreate);
         if (s.contains("loop")) r.boolean(s["loop"], at(w, "loop"), p.loop);
         if (s.contains("volume")) r.number(s["volume"], at(w, "volume"), p.volume, 0, 1);
+        if (s.contains("speech")) r.boolean(s["speech"], at(w, "speech"), p.speech);
     } else {
         r.problem(w, "expected a sound path or an object");
     }
@@ -63,7 +71,12 @@ void advance(World& world, ObjectId id, ObjectData& d) {
     const Ticks now = world.now();
     for (std::size_t i = 0; i < d.players.size(); ++i) {
         PlayerData& p = world.require(id, nullptr).players[i];
-        if (p.playing && p.length > 0 && !p.loop && now - p.playedAt >= p.length) p.playing = false;
+        if (p.playing && p.length > 0 && !p.loop && now - p.playedAt >= p.length) {
+            p.playing = false;
+            if (p.speech) p.heardUntil = p.playedAt + p.length;
+        } else if (p.playing && p.speech) {
+            p.heardUntil = now;
+        }
         if (p.startAt < 0 || p.startAt > now) continue;
         // A delayed start whose object went off meanwhile is dropped, as if it had never come on.
         p.startAt = -1;
@@ -81,18 +94,39 @@ void cloned(ObjectData& d) {
     for (auto& p : d.players) {
         p.playing = false;
         p.startAt = -1;
+        p.duckFrom = -1;
+        p.heardUntil = -1;
     }
+}
+
+// The lowering of other sounds under a voice changes the sound, not the screen, but a player
+// that sleeps would leave it half-way: it counts as moving while it ramps or holds.
+bool moving(const ObjectData& d, Ticks now) {
+    return std::any_of(d.players.begin(), d.players.end(),
+                       [&](const PlayerData& p) { return speechDuckMoving(p, now); });
 }
 
 std::optional<Ticks> wakeAt(const ObjectData& d) {
     std::optional<Ticks> earliest;
-    for (const PlayerData& p : d.players)
-        if (p.startAt >= 0 && (!earliest || p.startAt < *earliest)) earliest = p.startAt;
+    auto consider = [&](Ticks at) {
+        if (!earliest || at < *earliest) earliest = at;
+    };
+    for (const PlayerData& p : d.players) {
+        if (p.startAt >= 0) consider(p.startAt);
+        // The end of a line lets the other sounds back up, so it is woken for.
+        if (p.speech && p.playing && p.length > 0 && !p.loop) consider(p.playedAt + p.length);
+    }
     return earliest;
 }
 
-const ComponentKind kSound{
-    .key = "sound", .read = read, .advance = advance, .activated = activated, .cloned = cloned, .wakeAt = wakeAt};
+const ComponentKind kSound{.key = "sound",
+                           .read = read,
+                           .advance = advance,
+                           .moving = moving,
+                           .movesOnlyWhenShown = false,
+                           .activated = activated,
+                           .cloned = cloned,
+                           .wakeAt = wakeAt};
 const ComponentRegistration registration(kSound);
 
 }  // namespace

@@ -20,7 +20,12 @@ struct PlayerData {
     float volume = 1;
     bool playing = false;
     Ticks playedAt = 0;
+    int plays = 0;     // plays from the start so far: tells one line from the next of the same clip
     Ticks length = 0;  // 0: unknown; playing ends only by stop or replacement
+    /// A voice: while it speaks every other sound is lowered (speech_duck.h).
+    bool speech = false;
+    Ticks duckFrom = -1;    // a speech player: when its lowering of the others began
+    Ticks heardUntil = -1;  // a speech player: the last time it was heard; -1: not yet
 };
 
 /// Plays the player's current clip from its start (nothing without a clip).
