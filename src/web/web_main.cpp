@@ -14,6 +14,7 @@
 #include "app/player.h"
 #include "web/page.h"
 #include "web/page_advert.h"
+#include "web/page_game.h"
 #include "web/page_trace.h"
 #include "web/store_sync.h"
 #include "web/web_loop.h"
@@ -78,6 +79,9 @@ void begin(bool storeRead) {
 }
 
 }  // namespace
+
+Player* pagePlayer() { return game().player.get(); }
+
 }  // namespace pelita::web
 
 extern "C" {
