@@ -3,13 +3,16 @@
 //   - cold start: from launching the program to its first presented frame and a clean exit
 //     (--frames 1), with the rasters kept on disk and the intro seen by an earlier start, and
 //     on a first start (which also gets the intro ready);
-//   - peak memory of that run, and the memory after one and after ten laps of ten scenes;
+//   - peak memory of that run and of an animal board's first frame, and the memory after one
+//     and after ten laps of ten scenes;
 //   - a finished word board left for a minute: memory at 5 s and at 65 s;
 //   - textures made per steady frame, over every shipped scene;
 //   - the busy word-board frame (a finished board: its panel, pulsing star, word and picture):
 //     step, draw and present in the window;
 //   - CPU over 10 s, from 10 s after the start, on the splash, on an animal board and on a
-//     finished word board (all threads, from the kernel's run-time counts);
+//     finished word board (all threads, from the kernel's run-time counts); and on two word
+//     boards waiting for a child, from 1 s to 11 s while their looping decorations move and
+//     from 12 s to 22 s when they rest;
 //   - a tap on a button that changes the scene, to that scene's first frame on screen;
 //   - scene build time from 10 to 10,000 plain and bound objects;
 //   - the programs' sizes.
@@ -49,9 +52,11 @@
 #include "app/player.h"
 #include "app/renderer.h"
 #include "app/texture_cache.h"
+#include "platform/components.h"
 #include "platform/engine/world.h"
 #include "platform/record/replay.h"
 #include "platform/scene/scene_library.h"
+#include "platform/video/module_hold.h"
 
 extern char** environ;
 
@@ -436,6 +441,68 @@ int childTap(const std::string& assets, const std::string& data) {
     return code;
 }
 
+/// The shared libraries mapped into this process, and whether the video module is among them.
+std::pair<int, bool> ownLibraries() {
+    std::ifstream in("/proc/self/maps");
+    std::set<std::string> libraries;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t path = line.find('/');
+        if (path != std::string::npos && line.find(".so", path) != std::string::npos)
+            libraries.insert(line.substr(path));
+    }
+    bool module = false;
+    for (const std::string& l : libraries) module |= l.find("pelita_ffmpeg") != std::string::npos;
+    return {static_cast<int>(libraries.size()), module};
+}
+
+/// A start in the real loop from the splash, with the data folder it is given (empty: a first
+/// start, which gets the intro ready; with the intro seen: a later one without rasters). At the
+/// first present: the memory, the libraries and threads, and whether the video module is mapped;
+/// then when the splash's intro got ready, whether it plays as the intro's scene comes, and the
+/// memory up to the menu. The player lets the module load as its first picture goes up; a hold
+/// of this program's own keeps it back the few microseconds these figures take to read.
+int childFirst(const std::string& assets, const std::string& data) {
+    const auto t0 = Clock::now();
+    pelita::video::ModuleHold measuring;
+    bool first = false, intro = false;
+    double readyMs = -1;
+    long introRss = 0;
+    pelita::Player::Setup setup{fs::path(assets), 0, [&](pelita::Player& p) {
+                                    pelita::World& w = p.world();
+                                    if (!first && p.framesPresented() > 0) {
+                                        first = true;
+                                        const auto [libraries, module] = ownLibraries();
+                                        std::printf("first_ms %.3f\nfirst_hwm_kb %ld\nfirst_rss_kb %ld\n", msSince(t0),
+                                                    ownKb("VmHWM"), ownKb("VmRSS"));
+                                        std::printf("first_libraries %d\nfirst_module %d\nfirst_threads %ld\n",
+                                                    libraries, module ? 1 : 0, ownKb("Threads"));
+                                        measuring.letGo();
+                                    }
+                                    if (w.sceneName() == "splash" && readyMs < 0)
+                                        if (const pelita::SceneObject v = w.find("Video"); v && v.video().isPrepared())
+                                            readyMs = msSince(t0);
+                                    if (w.sceneName() == "intro" && !w.loadPending()) {
+                                        if (!intro) {
+                                            intro = true;
+                                            const pelita::SceneObject layar = w.find("Layar");
+                                            std::printf("intro_ms %.3f\nintro_playing %d\n", msSince(t0),
+                                                        layar && layar.video().isPlaying() ? 1 : 0);
+                                        }
+                                        introRss = std::max(introRss, ownKb("VmRSS"));
+                                    }
+                                    if (w.sceneName() == "main" || msSince(t0) > 15'000) {
+                                        SDL_Event quit{};
+                                        quit.type = SDL_QUIT;
+                                        SDL_PushEvent(&quit);
+                                    }
+                                }};
+    pelita::Player p(playerOptions("splash", data), setup, std::cerr);
+    if (!p.open()) return 1;
+    const int code = p.run();
+    std::printf("ready_ms %.3f\nintro_rss_kb %ld\npeak_kb %ld\n", readyMs, introRss, ownKb("VmHWM"));
+    return code;
+}
+
 int child(int argc, char** argv) {
     const std::string mode = argc > 2 ? argv[2] : "";
     const std::string assets = argc > 3 ? argv[3] : "", data = argc > 4 ? argv[4] : "";
@@ -443,6 +510,7 @@ int child(int argc, char** argv) {
     if (mode == "laps") return childLaps(assets, data);
     if (mode == "finished") return childFinished(assets, data);
     if (mode == "tap") return childTap(assets, data);
+    if (mode == "first") return childFirst(assets, data);
     std::fprintf(stderr, "unknown child mode '%s'\n", mode.c_str());
     return 2;
 }
@@ -595,6 +663,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "writing down the game's frames for bare_sdl...\n");
     const fs::path splashFrame = frameOf(assets, lists, "splash", 1);
     const fs::path boardFrame = frameOf(assets, lists, "hewan2", 30);
+    const fs::path hintFrame = frameOf(assets, lists, "kata-a", 1), ringsFrame = frameOf(assets, lists, "kata-bola", 1);
     std::vector<fs::path> lapFrames;
     for (const std::string& s : kLap) lapFrames.push_back(frameOf(assets, lists, s, 20));
     const fs::path finishedFrame = lists / "kata-apel-finished.txt";
@@ -602,12 +671,13 @@ int main(int argc, char** argv) {
     // Cold start and peak memory: alternate the two programs, take the medians.
     std::fprintf(stderr, "cold starts...\n");
     constexpr int kRuns = 9;
-    std::vector<double> gameStart, firstStart, bareStart, gamePeak, barePeak;
+    std::vector<double> gameStart, firstStart, bareStart, gamePeak, firstPeak, barePeak, boardPeak, bareBoardPeak;
     // A later start: the intro was seen by an earlier one, so the splash prepares no video (one
     // frame never reaches the intro, which is what marks it seen). The first starts prepare it.
     fs::create_directories(data);
     std::ofstream(data / "store.json") << "{\"intro_seen\": 1}\n";
     runToEnd(game("splash", {"--frames", "1"}, data));  // pays for the disk cache, and keeps the rasters
+    runToEnd(game("hewan2", {"--frames", "1"}, data));
     runToEnd(yardstick({splashFrame}, {"--frames", "1"}));
     for (int i = 0; i < kRuns; ++i) {
         const Exit g = runToEnd(game("splash", {"--frames", "1"}, data));
@@ -617,7 +687,13 @@ int main(int argc, char** argv) {
         firstStart.push_back(f.seconds * 1000);
         bareStart.push_back(b.seconds * 1000);
         gamePeak.push_back(static_cast<double>(g.peakKb) / 1024);
+        firstPeak.push_back(static_cast<double>(f.peakKb) / 1024);
         barePeak.push_back(static_cast<double>(b.peakKb) / 1024);
+        // A board's first frame: the game with its rasters on disk, the bare program drawing
+        // the same pictures.
+        boardPeak.push_back(static_cast<double>(runToEnd(game("hewan2", {"--frames", "1"}, data)).peakKb) / 1024);
+        bareBoardPeak.push_back(static_cast<double>(runToEnd(yardstick({boardFrame}, {"--frames", "1"})).peakKb) /
+                                1024);
     }
     rows.push_back({"cold start to first frame (splash)", fmt("%.1f ms", median(gameStart)),
                     fmt("%.1f ms", median(bareStart)), ratio(median(gameStart), median(bareStart)), "<= 1.30"});
@@ -625,6 +701,55 @@ int main(int argc, char** argv) {
                     fmt("%.1f ms", median(bareStart)), ratio(median(firstStart), median(bareStart)), ""});
     rows.push_back({"peak RSS at first frame", fmt("%.1f MB", median(gamePeak)), fmt("%.1f MB", median(barePeak)),
                     ratio(median(gamePeak), median(barePeak)), "<= 1.30"});
+    rows.push_back({"  the same on an animal board (hewan2)", fmt("%.1f MB", median(boardPeak)),
+                    fmt("%.1f MB", median(bareBoardPeak)), ratio(median(boardPeak), median(bareBoardPeak)), "<= 1.30"});
+
+    // A first start in the real loop, beside the same start with the intro seen (neither has
+    // rasters on disk), each with a fresh data folder; alternated. This program's own code and
+    // libraries weigh some 7 MB more than pelita's, so the loop's figures are read against each
+    // other; the figure beside bare_sdl's is pelita's own first start, from the runs above.
+    std::fprintf(stderr, "first starts in the loop (about 7 s each)...\n");
+    std::vector<double> firstHwm, seenHwm, firstMs, seenMs, readyMs, introRss, introPeak;
+    int firstModule = 0, played = 0;
+    double firstLibraries = 0, seenLibraries = 0;
+    constexpr int kFirstRuns = 5;
+    for (int i = 0; i < kFirstRuns; ++i) {
+        const fs::path fresh = work / ("loop-first-" + std::to_string(i)),
+                       seen = work / ("loop-seen-" + std::to_string(i));
+        fs::create_directories(seen);
+        std::ofstream(seen / "store.json") << "{\"intro_seen\": 1}\n";
+        const Exit f = runToEnd({self.string(), "--child", "first", assets.string(), fresh.string()});
+        const Exit s = runToEnd({self.string(), "--child", "first", assets.string(), seen.string()});
+        firstHwm.push_back(fig(f, "first_hwm_kb") / 1024);
+        seenHwm.push_back(fig(s, "first_hwm_kb") / 1024);
+        firstMs.push_back(fig(f, "first_ms"));
+        seenMs.push_back(fig(s, "first_ms"));
+        firstModule += fig(f, "first_module") > 0;
+        firstLibraries = fig(f, "first_libraries"), seenLibraries = fig(s, "first_libraries");
+        played += fig(f, "intro_playing") > 0;
+        readyMs.push_back(fig(f, "ready_ms") - fig(f, "first_ms"));
+        introRss.push_back(fig(f, "intro_rss_kb") / 1024);
+        introPeak.push_back(fig(f, "peak_kb") / 1024);
+    }
+    rows.push_back({"peak RSS at first frame, first start", fmt("%.1f MB", median(firstPeak)),
+                    fmt("%.1f MB", median(barePeak)), ratio(median(firstPeak), median(barePeak)), "<= 1.50"});
+    rows.push_back({"  in the loop, what the intro adds at first present",
+                    fmt("%+.1f MB", median(firstHwm) - median(seenHwm)) + fmt(" (%.1f", median(firstHwm)) +
+                        fmt(" - %.1f)", median(seenHwm)),
+                    "-", "-", "about 0"});
+    rows.push_back({"  first present after start: first; seen",
+                    fmt("%.1f", median(firstMs)) + fmt("; %.1f ms", median(seenMs)), "-", "-", ""});
+    rows.push_back({"  libraries mapped then: first; seen (video module)",
+                    fmt("%.0f", firstLibraries) + fmt("; %.0f (", seenLibraries) +
+                        (firstModule ? "in " + std::to_string(firstModule) + " of " + std::to_string(kFirstRuns)
+                                     : std::string("none")) +
+                        ")",
+                    "-", "-", "none"});
+    rows.push_back({"  intro ready after the first present; playing at 2 s",
+                    fmt("%.0f ms", median(readyMs)) + fmt("; %.0f", played) + " of " + std::to_string(kFirstRuns), "-",
+                    "-", "all (the splash ends at 2 s)"});
+    rows.push_back({"  RSS while the intro plays; peak to the menu",
+                    fmt("%.1f", median(introRss)) + fmt(" MB; %.1f MB", median(introPeak)), "-", "-", ""});
 
     // Ten laps of ten scenes.
     std::fprintf(stderr, "ten laps of ten scenes...\n");
@@ -655,7 +780,7 @@ int main(int argc, char** argv) {
     rows.push_back({"  the finished word board, in the window",
                     fmt("%.2f", *std::max_element(busyMade.begin(), busyMade.end())), "0", "-", "0"});
     rows.push_back({"busy word-board frame (step, draw, present)", fmt("%.3f ms", median(busyMs)),
-                    fmt("%.3f ms", median(bareBusyMs)), ratio(median(busyMs), median(bareBusyMs)), "<= 1.30"});
+                    fmt("%.3f ms", median(bareBusyMs)), ratio(median(busyMs), median(bareBusyMs)), "<= 1.10"});
 
     // Tap to the next scene.
     std::fprintf(stderr, "taps...\n");
@@ -673,6 +798,7 @@ int main(int argc, char** argv) {
         std::string what;
         Child child;
         double cpu0 = 0, cpu1 = 0;
+        double moving0 = 0, moving1 = 0;  // 1 s and 11 s in: while its looping decorations move
     };
     std::vector<Watched> idle;
     // A data folder each: programs running side by side would write one store at once.
@@ -682,7 +808,17 @@ int main(int argc, char** argv) {
     idle.push_back({"bare splash", launch(yardstick({splashFrame}, {}))});
     idle.push_back({"bare animal board", launch(yardstick({boardFrame}, {}))});
     idle.push_back({"bare finished word board", launch(yardstick({finishedFrame}, {}))});
+    // Word boards waiting for a child: kata-a's question mark bobs, kata-bola's hands point and
+    // its rings turn, for the first 10 s; then they rest.
+    idle.push_back({"word board waiting (kata-a)", launch(game("kata-a", {}, work / "idle-hint"))});
+    idle.push_back({"word board waiting (kata-bola)", launch(game("kata-bola", {}, work / "idle-rings"))});
+    idle.push_back({"bare kata-a", launch(yardstick({hintFrame}, {}))});
+    idle.push_back({"bare kata-bola", launch(yardstick({ringsFrame}, {}))});
     const auto idleStart = Clock::now();
+    std::this_thread::sleep_until(idleStart + std::chrono::seconds(1));
+    for (Watched& w : idle) w.moving0 = threadsCpu(w.child.pid);
+    std::this_thread::sleep_until(idleStart + std::chrono::seconds(11));
+    for (Watched& w : idle) w.moving1 = threadsCpu(w.child.pid);
     // Looping decorations rest 10 s after the last touch; the finished board's last touch comes
     // about 2 s in, so the 10 s measured start at 12 s.
     std::this_thread::sleep_until(idleStart + std::chrono::seconds(12));
@@ -695,8 +831,16 @@ int main(int argc, char** argv) {
             reap(w.child);
         }
     auto percent = [&](std::size_t i) { return fmt("%.2f %%", 100.0 * (idle[i].cpu1 - idle[i].cpu0) / 10); };
+    auto movingPercent = [&](std::size_t i) {
+        return fmt("%.2f %%", 100.0 * (idle[i].moving1 - idle[i].moving0) / 10);
+    };
     for (std::size_t i = 0; i < 3; ++i)
         rows.push_back({"idle CPU 12-22 s after start: " + idle[i].what, percent(i), percent(i + 3), "-", "<= 0.5 %"});
+    for (std::size_t i = 6; i < 8; ++i) {
+        rows.push_back({"idle CPU 1-11 s, hint moving: " + idle[i].what.substr(19), movingPercent(i),
+                        movingPercent(i + 2), "-", "<= 2 %"});
+        rows.push_back({"  12-22 s, still", percent(i), percent(i + 2), "-", "<= 0.5 %"});
+    }
     const Exit minute = reap(idle[2].child);
     rows.push_back({"finished word board left a minute: RSS 5 s -> 65 s",
                     fmt("%.1f", fig(minute, "rss_5s_kb") / 1024) + fmt(" -> %.1f MB", fig(minute, "rss_65s_kb") / 1024),

@@ -7,6 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/video/ffmpeg/frame_stream.h"
 #include "platform/video/ffmpeg/sound_decoding.h"
@@ -16,6 +19,18 @@ namespace pelita::video {
 namespace {
 
 std::filesystem::path intro() { return std::filesystem::path(PELITA_SOURCE_ASSETS) / "video" / "intro.webm"; }
+
+/// The intro's bytes, as the decoder hands them to the module.
+const std::string& introBytes() {
+    static const std::string bytes = [] {
+        std::ifstream in(intro(), std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    }();
+    return bytes;
+}
+MediaBytes introMedia() {
+    return {"intro.webm", reinterpret_cast<const std::uint8_t*>(introBytes().data()), introBytes().size()};
+}
 
 constexpr std::int64_t kFps = 30;
 std::int64_t pictureTime(std::int64_t n) { return n * 1'000'000 / kFps; }
@@ -28,7 +43,7 @@ double residentBytes() {
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-/// From prepare() to ready: opening the file, its first picture and its whole sound track.
+/// From prepare() to ready: reading the file, its first picture and its first second of sound.
 void BM_IntroPrepare(benchmark::State& state) {
     for (auto _ : state) {
         VideoDecoder decoder(intro());
@@ -43,7 +58,7 @@ BENCHMARK(BM_IntroPrepare)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_IntroFirstPicture(benchmark::State& state) {
     std::atomic<bool> stop{false};
     for (auto _ : state) {
-        FrameStream frames(intro(), stop);
+        FrameStream frames(introMedia(), TimeBudget{}, stop);
         Picture first;
         frames.next(first, 0);
         benchmark::DoNotOptimize(first.rgba.data());
@@ -51,10 +66,14 @@ void BM_IntroFirstPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_IntroFirstPicture)->Unit(benchmark::kMillisecond);
 
-/// The sound track alone, decoded and resampled to 44100 Hz stereo.
+/// The sound track alone, decoded and resampled to 44100 Hz stereo, piece by piece.
 void BM_IntroSoundTrack(benchmark::State& state) {
     std::atomic<bool> stop{false};
-    for (auto _ : state) benchmark::DoNotOptimize(decodeSoundTrack(intro(), 44100, stop).samples.data());
+    std::vector<std::int16_t> piece;
+    for (auto _ : state) {
+        SoundReader sound(introMedia(), 44100, TimeBudget{}, stop);
+        for (piece.clear(); sound.next(piece); piece.clear()) benchmark::DoNotOptimize(piece.data());
+    }
 }
 BENCHMARK(BM_IntroSoundTrack)->Unit(benchmark::kMillisecond);
 

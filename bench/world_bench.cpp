@@ -1,9 +1,12 @@
-// The World's own costs: one frame of an animal board, and loading a board scene.
-// Run: ./build/world_bench (figures go to the issue notes, not to unit tests).
+// The World's own costs: one frame of an animal board, a frame of a large scene where nothing
+// moves, and loading a board scene.
+// Run: ./build/world_bench (docs/performance.md keeps the figures; no unit test times them).
 
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/engine/world.h"
 #include "platform/scene/scene_library.h"
@@ -45,6 +48,78 @@ void BM_AnimalBoardFrameIdle(benchmark::State& state) {
     for (auto _ : state) world.frame(16667);
 }
 BENCHMARK(BM_AnimalBoardFrameIdle);
+
+/// A scene of 10,000 still pictures, laid out in rows, built and settled.
+struct StillPictures {
+    World world{WorldConfig{assets(), std::nullopt}};
+    StillPictures() {
+        nlohmann::json objects = nlohmann::json::array();
+        for (int i = 0; i < 10'000; ++i)
+            objects.push_back({{"name", "gambar" + std::to_string(i)},
+                               {"position", {40 + (i % 100) * 12, 40 + (i / 100) * 6}},
+                               {"size", {64, 64}},
+                               {"image", "pictures/animals/bear.svg"}});
+        SceneReport report;
+        SceneLibrary::buildDocument(world, {{"objects", objects}}, report);
+        world.frame(0);
+        world.frame(16667);
+    }
+};
+
+/// A frame of 10,000 still pictures: nothing moves, so the frame should cost next to nothing.
+void BM_StillPicturesFrameIdle(benchmark::State& state) {
+    StillPictures scene;
+    for (auto _ : state) scene.world.frame(16667);
+}
+BENCHMARK(BM_StillPicturesFrameIdle);
+
+/// What a player asks after each frame to know whether it may sleep, and until when.
+void BM_StillPicturesAskToSleep(benchmark::State& state) {
+    StillPictures scene;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(scene.world.moving());
+        benchmark::DoNotOptimize(scene.world.nextWakeTicks());
+    }
+}
+BENCHMARK(BM_StillPicturesAskToSleep);
+
+/// A scene of `count` root objects: pictures, or buttons whose click is bound to a handler by
+/// object path, as the menus are (player_bench builds the same).
+nlohmann::json sceneOf(int count, bool bound) {
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "o" + std::to_string(i);
+        nlohmann::json o{{"name", name},
+                         {"position", {40 + (i % 30) * 40, 40 + (i / 30 % 16) * 40}},
+                         {"size", {36, 36}},
+                         {"image", bound ? "pictures/ui/button.svg" : "pictures/animals/bear.svg"}};
+        if (bound) {
+            o["button"] = true;
+            o["scripts"] = {{{"script", "menutombol"}}};
+            o["events"] = {{"click", {{"call", name + ":menutombol.changemenuscene"}, {"arg", "main"}}}};
+        }
+        objects.push_back(o);
+    }
+    return {{"objects", objects}};
+}
+
+/// Building an expanded scene document into a fresh World: objects, components, scripts,
+/// bindings. Arguments: the number of objects, and whether each is a bound button.
+void BM_BuildScene(benchmark::State& state) {
+    const nlohmann::json doc = sceneOf(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            World world(WorldConfig{assets(), std::nullopt});
+            SceneReport report;
+            state.ResumeTiming();
+            SceneLibrary::buildDocument(world, doc, report);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BuildScene)->ArgsProduct({{1'000, 10'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 /// Reading, expanding and building a board scene from its JSON file, as on the first visit.
 void BM_LoadBoardSceneFromJson(benchmark::State& state) {

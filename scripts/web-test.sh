@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # The browser build end to end: builds it (the libraries come from the cache when there),
 # serves a copy of the page on a free local port and plays it in headless Chromium with touch
-# (tests/web). Screenshots land in build-web/test/.
+# (tests/web, every *.test.mjs), then its main path in the two other engines that children's
+# phones and tablets run: Firefox with touch, WebKit with the mouse, each in a window on a
+# virtual display (tests/web/*.journey.mjs). Each engine's time is printed as it passes; one
+# that fails does not stop the others, and the script fails at the end. Screenshots land in
+# build-web/test/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web-build.sh
-(cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
+# No browser tool may fetch a browser of its own: the engines are Debian's.
+(cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+
+python3 -m unittest tests/web/serve_test.py  # the server below: only the folder's regular files
 
 # The test changes what is served (it plays a new version), so it gets a copy.
 served="$(mktemp -d)"
@@ -26,4 +33,25 @@ done
 url="${url/localhost/127.0.0.1}"
 
 cd tests/web
-PELITA_WEB_URL="$url" PELITA_WEB_DIR="$served" PELITA_WEB_OUT="$PWD/../../build-web/test" npm test --silent
+export PELITA_WEB_URL="$url" PELITA_WEB_DIR="$served" PELITA_WEB_OUT="$PWD/../../build-web/test"
+failed=()
+engine() {
+  local name=$1 start=$SECONDS
+  shift
+  if "$@"; then
+    echo "web-test: $name passed in $((SECONDS - start)) s"
+  else
+    echo "web-test: $name FAILED after $((SECONDS - start)) s" >&2
+    failed+=("$name")
+  fi
+}
+engine chromium npm test --silent
+# The other engines play the page as built, whatever versions the tests before left served.
+find "$served" -mindepth 1 -delete
+cp -r ../../build-web/page/. "$served/"
+engine firefox npm run --silent test:firefox
+engine webkit npm run --silent test:webkit
+if ((${#failed[@]})); then
+  echo "web-test: failed in ${failed[*]}" >&2
+  exit 1
+fi

@@ -1,6 +1,6 @@
 // The phone's back key and Escape on every shipped scene do what the screen's home button does:
-// the same scene is asked for. The first screens, where there is no home to go back to, ask the
-// platform to close the game instead, as apps do on their first screen.
+// the same scene is asked for. The first screens and the rest screen, where there is no home to
+// go back to, ask the platform to close the game instead, as apps do on their first screen.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,9 @@ using nlohmann::json;
 constexpr int kPressAt = 3;  // built, started and showing its first panel
 constexpr int kAfter = 30;
 
-/// The screens before any home: back closes the game.
-const std::set<std::string> kFirstScreens = {"splash", "main"};
+/// The screens with no home to go back to: back closes the game. The rest screen is left only
+/// through the parents' gate.
+const std::set<std::string> kFirstScreens = {"splash", "main", "istirahat"};
 /// The intro film has no home button: back moves it on to the first menu, as a tap does.
 const std::set<std::string> kWithoutHome = {"intro"};
 

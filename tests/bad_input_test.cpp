@@ -101,6 +101,12 @@ const SceneCase kSceneCases[] = {
      [](const fs::path& f) { write(f, nestedObjects(100)); }},
     {"templates-explode", ".template", "templates make more than 1000000 values in all",
      [](const fs::path& f) { write(f, R"({"objects": [{"template": "eight"}]})"); }},
+    {"templates-grow-text", "(template grow)[0].template", "templates make more than 16777216 bytes of text in all",
+     [](const fs::path& f) {
+         write(f, R"({"objects": [{"template": "grow", "params": {"s": ")" + std::string(1000, 'x') + R"("}}]})");
+     }},
+    {"templates-miss-parameters", "file", "more template parameters are not given",
+     [](const fs::path& f) { write(f, R"({"objects": [{"template": "missing"}]})"); }},
     {"scene-is-a-folder", "file", "is a folder or a special file",
      [](const fs::path& f) { fs::create_directories(f); }},
 };
@@ -116,6 +122,17 @@ protected:
         for (int i = 0; i < 3; ++i) eight += ", " + eight;
         write(assets / "scenes" / "templates" / "eight.json",
               R"({"objects": [{"name": "a", "children": [)" + eight + "]}]}");
+        // Each use of "grow" passes its string on ten times as long: a kilobyte given asks for a
+        // hundred gigabytes eight templates down, in a handful of values.
+        write(assets / "scenes" / "templates" / "grow.json",
+              R"({"objects": [{"template": "grow", "params": {"s": "${s}${s}${s}${s}${s}${s}${s}${s}${s}${s}"}}]})");
+        // A thousand parameters that are not given, in a template used ten times a level.
+        std::string missing;
+        for (int i = 0; i < 1000; ++i) missing += "${a" + std::to_string(i) + "}";
+        std::string uses = R"({"template": "missing"})";
+        for (int i = 1; i < 10; ++i) uses += R"(, {"template": "missing"})";
+        write(assets / "scenes" / "templates" / "missing.json",
+              R"({"objects": [{"name": ")" + missing + R"("}, )" + uses + "]}");
         fs::create_directories(assets / "sounds");
         fs::create_directories(assets / "fonts");
         fs::copy_file(test::assetsDir() / "sounds" / "click.ogg", assets / "sounds" / "click.ogg");

@@ -1,5 +1,6 @@
 // What the shipped screens do for a child and a parent, played through their replays: the
-// parents' door opens only after a long hold, a volume chosen is kept and marked, a tap while
+// parents' lock opens the parents' gate on a tap and nothing on a hold or a slide, a volume
+// chosen is kept and marked (silencing the voice asks once more), a tap while
 // two cards are checked shows the wait sign, the quiz's sparkles burst on the answer pressed,
 // and a list opens again on the page the child left it at.
 
@@ -44,30 +45,51 @@ struct Case {
 json at(int frame, const char* type, const char* where) { return {{"frame", frame}, {"type", type}, {"at", where}}; }
 
 const Case kCases[] = {
-    {"TheParentsDoorOpensAfterAThreeSecondHold",
+    {"TheParentsLockOpensTheGateOnATapAndTheCornerOnlyBehindIt",
      "main",
-     {at(10, "down", "OrangTua"), at(220, "up", "OrangTua")},
-     230,
-     [](const Trace& t, World&) {
-         const json load = first(t, "load_requested", "", 1);
-         ASSERT_FALSE(load.is_null()) << "the door stayed shut";
-         EXPECT_EQ(load["scene"], "orangtua");
-         EXPECT_NEAR(load["t"].get<double>() - 10.0 / 60, 3.0, 0.05) << "opened after another time than 3 s";
+     {at(10, "tap", "OrangTua")},
+     30,
+     [](const Trace& t, World& w) {
+         EXPECT_EQ(loads(t), std::vector<std::string>{"gerbang"});
+         EXPECT_EQ(w.store().getInt("gerbang_ke"), 2) << "the gate leads to the corner";
+         EXPECT_EQ(w.store().getInt("gerbang_dari"), 1) << "and back to the menu";
+         EXPECT_EQ(w.store().getInt("orangtua_halaman"), 1) << "the corner opens on its settings";
      }},
-    {"AShortHoldOrATapLeavesTheDoorShut",
+    {"HoldingOrSlidingOnTheLockNeverOpensTheCorner",
      "main",
-     {at(10, "tap", "OrangTua"), at(40, "down", "OrangTua"), at(160, "up", "OrangTua"), at(200, "tap", "OrangTua")},
-     500,
-     [](const Trace& t, World&) { EXPECT_TRUE(loads(t).empty()) << "a 2 s hold or a tap opened " << loads(t)[0]; }},
+     // A press held for five seconds, then a finger sliding off the lock, and one sliding onto it.
+     {at(10, "down", "OrangTua"),
+      at(310, "move", "Menu/belajar/Angka10"),
+      at(330, "up", "Menu/belajar/Angka10"),
+      {{"frame", 400}, {"type", "drag"}, {"from", "Menu/belajar/Angka10"}, {"to", "OrangTua"}, {"steps", 20}}},
+     600,
+     [](const Trace& t, World&) { EXPECT_TRUE(loads(t).empty()) << "a hold or a slide opened " << loads(t)[0]; }},
     {"AVolumeChosenIsKeptAndMarked",
      "orangtua",
-     {at(10, "click", "Atur/musik/pilihan/v50"), at(20, "click", "Atur/suara/pilihan/v0")},
-     30,
+     {at(10, "click", "Atur/musik/pilihan/v50"), at(20, "click", "Atur/suara/pilihan/v0"), at(30, "click", "Yakin/Ya")},
+     40,
      [](const Trace&, World& w) {
          EXPECT_EQ(w.store().getInt("volume_music"), 50);
          EXPECT_EQ(w.store().getInt("volume_voice"), 0);
          EXPECT_EQ(w.find("Atur/musik/tanda").position().xy(), w.find("Atur/musik/pilihan/v50").position().xy());
          EXPECT_EQ(w.find("Atur/suara/tanda").position().xy(), w.find("Atur/suara/pilihan/v0").position().xy());
+         EXPECT_FALSE(w.find("Yakin").shown());
+     }},
+    {"SilencingTheVoiceAsksOnceMoreAndNoKeepsItOn",
+     "orangtua",
+     {at(10, "click", "Atur/suara/pilihan/v0"), at(30, "click", "Atur/suara/pilihan/v50"),
+      at(40, "click", "Yakin/Tidak")},
+     50,
+     [](const Trace& t, World& w) {
+         const json asked = first(t, "shown", "Yakin");
+         ASSERT_FALSE(asked.is_null()) << "the voice went silent without a question";
+         EXPECT_EQ(asked["frame"], 10);
+         EXPECT_EQ(w.find("Yakin/tanya").text().text(),
+                   "Anak yang belum bisa membaca tidak akan mendengar apa-apa. Yakin?");
+         // While it asks, the buttons beneath take no tap; "Tidak" leaves the voice as it was.
+         EXPECT_FALSE(w.store().hasKey("volume_voice"));
+         EXPECT_FALSE(w.find("Yakin").shown());
+         EXPECT_EQ(w.find("Atur/suara/tanda").position().xy(), w.find("Atur/suara/pilihan/v100").position().xy());
      }},
     {"ATapWhileTwoCardsAreCheckedShowsTheWaitSignAndTurnsNothing",
      "pasangan",

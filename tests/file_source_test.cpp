@@ -1,13 +1,21 @@
 // The game's files read from a folder on disk and read as an app package reads them (each file
-// by name, folders from the index): both answer alike for every kind of name, and a package
-// without its index is refused with a clear line.
+// by name, folders from the index): both answer alike for every kind of name, links and pipes
+// included, neither ever waits on a pipe, and a package without its index is refused with a
+// clear line.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
 
 #include "app/asset_index.h"
 #include "app/packed_files.h"
@@ -16,6 +24,13 @@
 #include "video_fixture.h"
 
 namespace pelita {
+
+// A failure names the kind it found.
+void PrintTo(FileKind kind, std::ostream* out) {
+    constexpr const char* kNames[] = {"Missing", "File", "Folder", "Special", "Outside"};
+    *out << kNames[static_cast<int>(kind)];
+}
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -44,35 +59,138 @@ struct SmallAssets {
     }
 };
 
+/// The limit every name of the table is read with.
+constexpr std::size_t kReadLimit = 1u << 20;
+
+/// What a folder on disk may hold and a package never does: links out of the folder (to a file,
+/// to a folder, to a scene the index lists), links that stay inside, pipes (one listed as a
+/// scene), a folder the index cannot name and a file over the limit.
+struct TrickyAssets : SmallAssets {
+    fs::path elsewhere = scratch / "elsewhere";
+    std::vector<fs::path> pipes{root / "pipe", root / "scenes" / "pipe.json"};
+    TrickyAssets() {
+        fs::create_directories(elsewhere / "folder");
+        std::ofstream(elsewhere / "secret.txt") << "secret";
+        std::ofstream(elsewhere / "folder" / "s.svg") << "<svg/>";
+        std::ofstream(elsewhere / "scene.json") << R"({"objects": []})";
+        fs::create_symlink(elsewhere / "secret.txt", root / "out.txt");
+        fs::create_symlink(elsewhere / "folder", root / "pictures" / "out");
+        fs::create_symlink(elsewhere / "scene.json", root / "scenes" / "linked.json");
+        fs::create_symlink("unlisted.txt", root / "in.txt");
+        fs::create_symlink("p", root / "pictures" / "in");
+        for (const fs::path& pipe : pipes) EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0) << pipe;
+        fs::create_directories(root / "empty");
+        std::ofstream(root / "big.bin") << std::string(kReadLimit + 1, 'x');
+        std::ofstream(root / kAssetIndex, std::ios::app)
+            << "scenes/linked.json\nscenes/pipe.json\npictures/out/s.svg\n";
+    }
+};
+
+/// Runs `ask` on a thread of its own and gives its answer. A reader that opens a pipe waits for
+/// a writer that never comes: past a deadline far beyond any honest answer the test fails
+/// rather than hangs, and stands in for that writer (opening each of `pipes` for writing and
+/// closing it) until the thread is free to end.
+template <class Ask>
+auto within(const std::vector<fs::path>& pipes, Ask ask) -> std::optional<decltype(ask())> {
+    using Result = decltype(ask());
+    auto answered = std::make_shared<std::promise<Result>>();
+    std::future<Result> answer = answered->get_future();
+    std::thread asker([ask = std::move(ask), answered] { answered->set_value(ask()); });
+    if (answer.wait_for(std::chrono::seconds(5)) == std::future_status::ready) {
+        asker.join();
+        return answer.get();
+    }
+    for (int i = 0; i < 1000 && answer.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready; ++i)
+        for (const fs::path& pipe : pipes)
+            if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) ::close(fd);
+    if (answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        asker.join();
+    else
+        asker.detach();  // what it holds is its own, so it may outlive the test
+    return std::nullopt;
+}
+
+/// What a source says of one name: its kind, and what reading it gives (the bytes, or why not).
+struct Answer {
+    FileKind kind;
+    std::string read;
+};
+
+std::string refused(std::string_view why) { return "refused: " + std::string(why); }
+
+Answer ask(const GameFiles& files, const std::string& name) {
+    Answer a{files->kind(name), {}};
+    std::string bytes, why;
+    a.read = files->read(name, kReadLimit, bytes, why) ? bytes : refused(why);
+    return a;
+}
+
 enum class Reading { Folder, Package };
+
+void PrintTo(Reading reading, std::ostream* out) { *out << (reading == Reading::Folder ? "folder" : "package"); }
 
 class EitherSource : public ::testing::TestWithParam<Reading> {
 protected:
-    SmallAssets assets;
+    TrickyAssets assets;
     GameFiles files = GetParam() == Reading::Folder ? assets.folder() : assets.packed();
 };
 
 TEST_P(EitherSource, TellsEveryKindOfNameAlike) {
-    const std::pair<const char*, FileKind> cases[] = {
-        {"scenes/a.json", FileKind::File},
-        {"unlisted.txt", FileKind::File},  // a package opens what is there, listed or not
-        {"pictures/p", FileKind::Folder},
-        {"pictures", FileKind::Folder},
-        {"pictures/p/gone.svg", FileKind::Missing},  // listed, but not there
-        {"nothing.json", FileKind::Missing},
-        {"../assets/scenes/a.json", FileKind::Outside},
-        {"scenes/../../x", FileKind::Outside},
-        {"/etc/hostname", FileKind::Outside},
-        {"", FileKind::Outside},
+    const std::string notAFile = refused(kNotAFile), outside = refused(kOutside);
+    const struct {
+        std::string name;
+        FileKind kind;
+        std::string read;
+    } cases[] = {
+        {"scenes/a.json", FileKind::File, R"({"objects": []})"},
+        {"unlisted.txt", FileKind::File, "here"},  // a package opens what is there, listed or not
+        {"pictures/p", FileKind::Folder, notAFile},
+        {"pictures", FileKind::Folder, notAFile},
+        {"empty", FileKind::Folder, notAFile},  // no file lies in it, so the index cannot name it
+        {"pictures/p/gone.svg", FileKind::Missing, refused(kNoSuchFile)},  // listed, but not there
+        {"nothing.json", FileKind::Missing, refused(kNoSuchFile)},
+        {"big.bin", FileKind::File, refused(tooLargeRefusal(kReadLimit))},
+        {"../assets/scenes/a.json", FileKind::Outside, outside},
+        {"scenes/../../x", FileKind::Outside, outside},
+        {"/etc/hostname", FileKind::Outside, outside},
+        {"", FileKind::Outside, outside},
+        {std::string("scenes/a.json\0x", 15), FileKind::Outside, outside},
+        {"out.txt", FileKind::Outside, outside},
+        {"pictures/out", FileKind::Outside, outside},
+        {"pictures/out/s.svg", FileKind::Outside, outside},  // listed, through a link that leaves
+        {"scenes/linked.json", FileKind::Outside, outside},
+        {"in.txt", FileKind::File, "here"},
+        {"pictures/in", FileKind::Folder, notAFile},
+        {"pictures/in/x.svg", FileKind::File, "<svg/>"},
+        {"pipe", FileKind::Special, notAFile},
+        {"scenes/pipe.json", FileKind::Special, notAFile},  // listed as a scene
     };
-    for (const auto& [name, kind] : cases) EXPECT_EQ(files->kind(name), kind) << name;
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        const std::optional<Answer> a = within(assets.pipes, [files = files, name] { return ask(files, name); });
+        if (!a) {
+            ADD_FAILURE() << name << ": still waiting after seconds";
+            continue;
+        }
+        EXPECT_EQ(a->kind, c.kind) << name;
+        EXPECT_EQ(a->read, c.read) << name;
+    }
 }
 
 TEST_P(EitherSource, ListsAFoldersFilesSortedAndOnlyThoseThatAreThere) {
-    EXPECT_EQ(files->list("pictures/p"), (std::vector<std::string>{"x.svg", "y.png"}));
-    EXPECT_EQ(files->list("scenes"), (std::vector<std::string>{"a.json"}));
-    EXPECT_TRUE(files->list("nothing").empty());
-    EXPECT_TRUE(files->list("../assets/scenes").empty());
+    using Names = std::vector<std::string>;
+    const std::pair<const char*, Names> cases[] = {
+        {"pictures/p", {"x.svg", "y.png"}},
+        {"scenes", {"a.json"}},  // neither the link out nor the pipe, though both are listed
+        {"pictures/out", {}},
+        {"nothing", {}},
+        {"../assets/scenes", {}},
+    };
+    for (const auto& [folder, names] : cases) {
+        const std::string name = folder;
+        const auto listed = within(assets.pipes, [files = files, name] { return files->list(name); });
+        EXPECT_EQ(listed, std::optional<Names>(names)) << name;
+    }
 }
 
 TEST_P(EitherSource, ReadsWithinTheLimitAndSaysWhyNot) {
@@ -93,8 +211,17 @@ TEST_P(EitherSource, ReadsWithinTheLimitAndSaysWhyNot) {
 }
 
 TEST_P(EitherSource, TheGameFindsItsScenesPicturesAndRefusalsThroughIt) {
-    SceneLibrary library(files);
-    EXPECT_EQ(library.sceneNames(), std::vector<std::string>{"a"});
+    const auto scenes = within(assets.pipes, [files = files] { return SceneLibrary(files).sceneNames(); });
+    EXPECT_EQ(scenes, std::optional<std::vector<std::string>>({"a"}));
+    // Asked for by name, as a replay or a scene's button may ask, a scene linked from outside
+    // the files is refused.
+    const auto linked = within(assets.pipes, [files = files] {
+        SceneReport report;
+        return SceneLibrary(files).expanded("linked", report) ? std::vector<std::string>{} : report.problems;
+    });
+    ASSERT_TRUE(linked);
+    ASSERT_EQ(linked->size(), 1u) << "the linked scene loads";
+    EXPECT_NE(linked->front().find(kOutside), std::string::npos) << linked->front();
     Assets a(files);
     const std::vector<ImageAsset> deal = a.pictureFolder("p");
     ASSERT_EQ(deal.size(), 2u);
@@ -127,6 +254,69 @@ TEST(FolderSource, FollowsALinkOnlyWhileItStaysInsideAndReadsNoSpecialFile) {
     EXPECT_EQ(files->list(""), std::vector<std::string>{});  // the top is not a name
 }
 
+TEST(PackedFiles, RefusesAnIndexThatIsNoFileOfTheFolderAsTheFolderDoes) {
+    using Make = void (*)(const fs::path& index, const fs::path& elsewhere);
+    const struct {
+        const char* what;
+        Make make;
+        std::string refusal;  // none: the index is read
+    } cases[] = {
+        {"a link out to a file",
+         [](const fs::path& index, const fs::path& elsewhere) {
+             std::ofstream(elsewhere / "index.txt") << "scenes/a.json\n";
+             fs::create_symlink(elsewhere / "index.txt", index);
+         },
+         std::string(kOutside)},
+        {"a link out to a folder",
+         [](const fs::path& index, const fs::path& elsewhere) { fs::create_symlink(elsewhere, index); },
+         std::string(kOutside)},
+        {"a pipe", [](const fs::path& index, const fs::path&) { ASSERT_EQ(mkfifo(index.c_str(), 0600), 0); },
+         std::string(kNotAFile)},
+        {"a folder", [](const fs::path& index, const fs::path&) { fs::create_directories(index / "x"); },
+         std::string(kNotAFile)},
+        {"over its limit",
+         [](const fs::path& index, const fs::path&) {
+             std::ofstream(index) << std::string(kMaxAssetIndexBytes + 1, '\n');
+         },
+         tooLargeRefusal(kMaxAssetIndexBytes)},
+        {"a link inside",
+         [](const fs::path& index, const fs::path&) {
+             std::ofstream(index.parent_path() / "scenes" / "names.txt") << "scenes/a.json\n";
+             fs::create_symlink("scenes/names.txt", index);
+         },
+         ""},
+    };
+    for (const auto& c : cases) {
+        SmallAssets assets;
+        const fs::path index = assets.root / kAssetIndex, elsewhere = assets.scratch / "elsewhere";
+        fs::remove(index);
+        fs::create_directories(elsewhere);
+        c.make(index, elsewhere);
+        const std::vector<fs::path> pipes{index};
+        const auto folder = within(pipes, [root = assets.root] {
+            std::string text, why;
+            return GameFiles(root)->read(kAssetIndex, kMaxAssetIndexBytes, text, why) ? std::string() : why;
+        });
+        const auto packed = within(pipes, [root = assets.root] {
+            std::string why;
+            return PackedFiles::open(root.string() + "/", why) ? std::string() : why;
+        });
+        if (!folder || !packed) {
+            ADD_FAILURE() << c.what << ": still waiting after seconds";
+            continue;
+        }
+        EXPECT_EQ(*folder, c.refusal) << c.what;
+        // The package's line is the one `pelita check` gives the folder.
+        const std::vector<std::string> problems = assetIndexProblems(assets.root);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(*packed, "") << c.what;
+        } else {
+            EXPECT_EQ(*packed, "assets/index.txt: " + c.refusal) << c.what;
+            EXPECT_EQ(problems, std::vector<std::string>{*packed}) << c.what;
+        }
+    }
+}
+
 TEST(PackedFiles, WithoutItsIndexThePackageIsRefusedEverywhereByName) {
     SmallAssets assets;
     fs::remove(assets.root / kAssetIndex);
@@ -147,9 +337,10 @@ TEST(PackedFiles, WithoutItsIndexThePackageIsRefusedEverywhereByName) {
 
 TEST(AssetIndex, ReadsNamesAndRefusesThoseThatLeave) {
     std::vector<std::string> refused;
-    const auto names = parseAssetIndex("b/c.json\r\n\na.svg\n../up.svg\n/abs.svg\nlast", refused);
+    const std::string nul("n.svg\0x", 7);
+    const auto names = parseAssetIndex("b/c.json\r\n\na.svg\n../up.svg\n/abs.svg\n" + nul + "\nlast", refused);
     EXPECT_EQ(names, (std::set<std::string>{"a.svg", "b/c.json", "last"}));
-    EXPECT_EQ(refused, (std::vector<std::string>{"../up.svg", "/abs.svg"}));
+    EXPECT_EQ(refused, (std::vector<std::string>{"../up.svg", "/abs.svg", nul}));
 }
 
 TEST(AssetIndex, AStaleIndexIsReportedBothWaysWithTheCommandThatMendsIt) {

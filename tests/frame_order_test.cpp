@@ -230,3 +230,34 @@ TEST(Idle, ANonLoopingAnimationIsNeverHeldBack) {
 
 }  // namespace
 }  // namespace pelita
+
+namespace pelita {
+namespace {
+
+// Objects step in the order of their slots, whatever order their work began in: a walk of every
+// object went so, and the trace keeps that order.
+TEST(FrameOrder, WhatComponentsDoByThemselvesComesInTheOrderOfTheirObjects) {
+    test::Harness h;
+    test::Recorder rec(h.world);
+    std::vector<SceneObject> words;
+    for (const char* name : {"satu", "dua", "tiga"}) {
+        SceneObject o = h.world.createObject(name);
+        o.hide();
+        SoundPlayer p = o.addSoundPlayer();
+        p.setClip(SoundClip(h.world.assets().clip("sounds/click.ogg")));
+        p.setPlayOnCreate(true);
+        dataOf(o).players[0].startDelay = secondsToTicks(0.5);
+        words.push_back(o);
+    }
+    h.frames(2);
+    // Started last first: all three fall due in the same frame.
+    for (auto it = words.rbegin(); it != words.rend(); ++it) it->show();
+    h.frames(6);
+    std::vector<std::string> played;
+    for (std::size_t i = 0; i < rec.events.size(); ++i)
+        if (rec.events[i].type == EventType::Played) played.push_back(rec.paths[i]);
+    EXPECT_EQ(played, (std::vector<std::string>{"satu", "dua", "tiga"}));
+}
+
+}  // namespace
+}  // namespace pelita

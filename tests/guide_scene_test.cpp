@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "media/music.h"
+#include "parents_gate.h"
 #include "platform/advert.h"
 #include "platform/engine/input.h"
 #include "support.h"
@@ -60,10 +61,20 @@ struct GuideWorld : WorldObserver {
     }
 };
 
-TEST(GuideScene, TheGuideButtonOfTheMainMenuOpensIt) {
+// The guide is for grown-ups: the question mark of the main menu opens the parents' gate, the
+// gate passed opens the parents' corner on its guide, and the corner's button the picture guide.
+TEST(GuideScene, TheGuideButtonOfTheMainMenuOpensItBehindTheParentsGate) {
     GuideWorld g("main");
     g.tap("Panduan");
-    EXPECT_EQ(g.loaded, (std::vector<std::string>{"main", "panduan"}));
+    ASSERT_EQ(g.loaded, (std::vector<std::string>{"main", "gerbang"}));
+    const int n = test::gateNumber(g.h.world);
+    g.tap(test::gateKeys(g.h.world)[static_cast<std::size_t>(n / 10)]);
+    g.tap(test::gateKeys(g.h.world)[static_cast<std::size_t>(n % 10)]);
+    ASSERT_EQ(g.loaded, (std::vector<std::string>{"main", "gerbang", "orangtua"}));
+    EXPECT_TRUE(g.showing("Panduan/bagian1"));
+    EXPECT_FALSE(g.showing("Atur"));
+    g.tap("Panduan/Lihat");
+    EXPECT_EQ(g.loaded, (std::vector<std::string>{"main", "gerbang", "orangtua", "panduan"}));
     EXPECT_TRUE(g.showing("Panduan/mulai"));
     // The music of the main menu plays on: the guide's own music object gives way to it.
     EXPECT_EQ(g.objectsNamed("Musik"), 1);

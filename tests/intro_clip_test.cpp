@@ -5,6 +5,7 @@
 
 #include "platform/video/video_decoder.h"
 #include "support.h"
+#include "video_fixture.h"
 
 namespace pelita::test {
 namespace {
@@ -30,7 +31,9 @@ TEST(IntroClip, DecodesWithItsSoundAndShowsTheNameAfterItBouncesIn) {
     ASSERT_TRUE(decoder.waitUntilPrepared()) << decoder.error();
     EXPECT_GE(decoder.duration(), 3'000'000);
     EXPECT_LE(decoder.duration(), 5'000'000);
-    EXPECT_NEAR(static_cast<double>(decoder.sound().duration()), static_cast<double>(decoder.duration()), 50'000);
+    const std::size_t soundFrames = drain(decoder.sound()).size() / 2;
+    EXPECT_NEAR(static_cast<double>(soundFrames) * 1e6 / video::VideoOptions{}.soundRate,
+                static_cast<double>(decoder.duration()), 50'000);
 
     const Picture* early = decoder.pictureAt(500'000);
     ASSERT_NE(early, nullptr);

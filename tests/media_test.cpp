@@ -207,13 +207,15 @@ struct AdvertRig {
     }
 };
 
-TEST(BannerAdvert, InitialisesCreatesATopBannerAndLoadsWithAnEmptyRequest) {
+// The request is for children, with no personalised adverts, and asks for nothing else.
+TEST(BannerAdvert, InitialisesCreatesATopBannerAndLoadsWithARequestForChildren) {
     AdvertRig rig;
     const auto settings = AdvertSettings::load(rig.h.world.assets());
     rig.enter();
-    EXPECT_EQ(rig.sdk->calls, (std::vector<std::string>{"initialise " + settings.appId, "initialise callback",
-                                                        "createBanner " + settings.bannerId + " 320x50 top",
-                                                        "load " + settings.bannerId + " empty"}));
+    EXPECT_EQ(rig.sdk->calls,
+              (std::vector<std::string>{"initialise " + settings.appId, "initialise callback",
+                                        "createBanner " + settings.bannerId + " 320x50 top",
+                                        "load " + settings.bannerId + " child-directed non-personalised"}));
     // The callback does nothing, whenever it comes.
     const auto before = rig.h.log();
     rig.sdk->callbacks.at(0)(advert::ServiceReady{true});

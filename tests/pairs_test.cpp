@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "pairs/game_controller.h"
@@ -43,8 +44,8 @@ fs::path makeAssets(int pictures) {
 
 /// The board as a scene would give it. The controller sits on an object made before the one
 /// that makes the cards, so it finds them only because every on-load hook runs first.
-json boardScene() {
-    return json::parse(R"({
+json boardScene(bool dealAtRandom = false) {
+    json doc = json::parse(R"({
         "prefabs": [
             {"name": "kartu", "size": [100, 100], "tag": "PuzzleButton", "image": "pictures/ui/blank.svg",
              "button": true},
@@ -52,7 +53,7 @@ json boardScene() {
         ],
         "objects": [
             {"name": "Papan", "scripts": [{"script": "GameController",
-                "fields": {"partikel": "partikel", "bgimage": "pictures/ui/back.svg"}}]},
+                "fields": {"partikel": "partikel", "bgimage": "pictures/ui/back.svg", "dealAtRandom": false}}]},
             {"name": "Grid", "position": [640, 400],
              "grid": {"columns": 4, "cell": [120, 120], "spacing": [10, 10]}},
             {"name": "kembali", "position": [60, 60]},
@@ -62,13 +63,15 @@ json boardScene() {
                            "kembali1": "prefab:pulang"}}]}
         ]
     })");
+    doc["objects"][0]["scripts"][0]["fields"]["dealAtRandom"] = dealAtRandom;
+    return doc;
 }
 
 /// `cards` tagged cards standing in the scene already, for boards of other sizes.
 json sceneWithCards(int cards) {
     json doc = json::parse(R"({"objects": [
         {"name": "Papan", "scripts": [{"script": "GameController",
-            "fields": {"partikel": "partikel", "bgimage": "pictures/ui/back.svg"}}]},
+            "fields": {"partikel": "partikel", "bgimage": "pictures/ui/back.svg", "dealAtRandom": false}}]},
         {"name": "Grid", "position": [640, 400], "children": [],
          "grid": {"columns": 5, "cell": [100, 100], "spacing": [10, 10]}},
         {"name": "partikel", "particles": true}
@@ -253,6 +256,48 @@ TEST(PairsDeal, TooFewPicturesEndTheSetUpAtTheFirstMissingOne) {
               std::vector<std::string>{"GameController.start: index 2 of 'puzzles' is out of range (2 items)"});
 }
 
+// A scene whose folder holds more animals than one game shows has them shuffled as they are
+// loaded: the game deals the first four of that order, so another seed deals other animals and
+// the same seed the same ones in the same places.
+TEST(PairsDeal, AShuffledFolderDealsFourOfItsPicturesBySeed) {
+    const std::multiset<std::string> folder = {"A", "B", "C", "D", "E", "F", "G", "H"};
+    std::set<std::set<std::string>> hands;
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        PairsWorld b(8), again(8);
+        b.load(boardScene(true), seed);
+        again.load(boardScene(true), seed);
+        ASSERT_EQ(b.gc->puzzles.size(), 8);
+        std::multiset<std::string> loaded;
+        for (const ImageAsset& p : b.gc->puzzles) loaded.insert(p.name());
+        EXPECT_EQ(loaded, folder) << "the shuffle lost or doubled a picture";
+        std::map<std::string, int> expected;
+        std::set<std::string> hand;
+        for (std::size_t i = 0; i < 4; ++i) {
+            expected[b.gc->puzzles[i].name()] = 2;
+            hand.insert(b.gc->puzzles[i].name());
+        }
+        EXPECT_EQ(b.dealCounts(), expected);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(b.dealt(k), again.dealt(k)) << k;
+        EXPECT_TRUE(b.log().empty());
+        hands.insert(hand);
+        seen.insert(hand.begin(), hand.end());
+    }
+    EXPECT_GT(hands.size(), 1u);
+    EXPECT_EQ(seen.size(), 8u);
+}
+
+TEST(PairsDeal, TheFolderIsShuffledAtLoadBeforeTheCardsAndLikeThem) {
+    PairsWorld b(8);
+    std::vector<std::pair<int, int>> draws;
+    b.world.random().setObserver([&](int lo, int hi, int) { draws.emplace_back(lo, hi); });
+    b.load(boardScene(true), 5);
+    // One draw per picture of the folder, then one per card, each from its position to the end.
+    ASSERT_EQ(draws.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(draws[static_cast<std::size_t>(i)], std::make_pair(i % 8, 8)) << i;
+}
+
 // Play ----------------------------------------------------------------------------------------
 
 TEST_F(PairsBoard, APairShowsForTwoSecondsThenVanishesAndPicksResumeAfterThree) {
@@ -423,6 +468,60 @@ TEST_F(PairsBoard, TheFourthPairShowsTheParticlesOnceAndEveryAttemptIsCounted) {
     EXPECT_FALSE(b.gc->firstGuess);
 }
 
+// The name of a pair ---------------------------------------------------------------------------
+
+// A pair found is named by its picture's word, once the praise for it has ended; a picture that
+// has no word is one line in the log, and the game goes on.
+TEST(PairName, SaysAPairsWordOnceThePraiseHasEndedAndLogsAPictureWithoutOne) {
+    PairsWorld b(5);
+    fs::create_directories(b.dir / "sounds");
+    fs::copy_file(test::assetsDir() / "sounds" / "kata-kucing.ogg", b.dir / "sounds" / "kata-A.ogg");
+    fs::copy_file(test::assetsDir() / "sounds" / "bagus.ogg", b.dir / "sounds" / "pujian.ogg");
+    json doc = boardScene();
+    doc["objects"].push_back({{"name", "Sorak"}, {"sound", {{"clip", "sounds/pujian.ogg"}}}});
+    doc["objects"].push_back(json::parse(R"({"name": "Nama", "sound": {"speech": true}, "scripts": [
+        {"script": "PairName", "fields": {"cards": "Grid", "back": "pictures/ui/back.svg", "voice": "Nama",
+                                          "quiet": ["Sorak"], "delay": 0.3}}]})"));
+    b.load(doc);
+    test::Recorder rec(b.world);
+    const SoundPlayer praise = b.world.find("Sorak").soundPlayer();
+    const SoundPlayer name = b.world.find("Nama").soundPlayer();
+    auto cardOf = [&](const std::string& picture) {
+        for (int k = 0; k < 8; ++k)
+            if (b.dealt(k) == picture) return k;
+        ADD_FAILURE() << "no card holds " << picture;
+        return 0;
+    };
+
+    const int a = cardOf("A");
+    b.tap(a);
+    b.tap(b.pairOf(a));
+    praise.play();  // as the praise does the moment the pair turns up
+    bool praised = false;
+    std::size_t said = 0;
+    for (int i = 0; i < 25 && !said; ++i) {
+        praised |= praise.isPlaying();
+        EXPECT_FALSE(name.isPlaying()) << "the name talks over the praise";
+        b.frames(1);
+        for (std::size_t e = 0; e < rec.events.size(); ++e)
+            if (rec.events[e].type == EventType::Played && rec.paths[e] == "Nama") said = e + 1;
+    }
+    ASSERT_TRUE(praised);
+    ASSERT_GT(said, 0u) << "the pair was never named";
+    EXPECT_EQ(rec.events[said - 1].clip->name, "kata-A");
+    EXPECT_FALSE(praise.isPlaying());
+    EXPECT_TRUE(b.log().empty());
+
+    b.frames(30);
+    const int c = cardOf("B");
+    b.tap(c);
+    b.tap(b.pairOf(c));
+    b.frames(30);
+    EXPECT_EQ(rec.count(EventType::Played, "Nama"), 1) << "a picture without a word was named";
+    EXPECT_EQ(b.log(), std::vector<std::string>{"PairName.update: no word 'sounds/kata-B.ogg' for the picture 'B'"});
+    EXPECT_EQ(b.gc->countCorrectGuess, 2);
+}
+
 // The shipped scene ---------------------------------------------------------------------------
 
 constexpr std::uint32_t kShippedSeed = 11;
@@ -581,6 +680,105 @@ TEST(PairsScene, EveryPairFoundIsPraisedAtOnceWithABurstBetweenItsCards) {
     }
     EXPECT_EQ(heard, 4u);
     EXPECT_EQ(praise.size(), 4u);
+}
+
+// The folder holds more animals than one game shows: each game deals four of them, chosen by
+// the game's random source, so a seeded run deals the same again.
+TEST(PairsScene, EachGameDealsFourOfTheFoldersAnimalsBySeed) {
+    Assets assets(test::assetsDir());
+    std::set<std::string> folder;
+    for (const ImageAsset& p : assets.pictureFolder(GameController::kPictureFolder)) folder.insert(p.name());
+    ASSERT_GE(folder.size(), 8u);
+    std::set<std::set<std::string>> hands;
+    std::set<std::string> seen;
+    for (std::uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        const std::vector<std::string> deal = shippedDeal(seed);
+        ASSERT_EQ(deal.size(), 8u);
+        std::map<std::string, int> counts;
+        for (const std::string& p : deal) {
+            EXPECT_TRUE(folder.count(p)) << p << " is not a picture of the folder";
+            ++counts[p];
+        }
+        std::set<std::string> hand;
+        for (const auto& [p, n] : counts) {
+            EXPECT_EQ(n, 2) << p;
+            hand.insert(p);
+        }
+        EXPECT_EQ(hand.size(), 4u);
+        EXPECT_EQ(shippedDeal(seed), deal) << "the same seed deals another game";
+        hands.insert(hand);
+        seen.insert(hand.begin(), hand.end());
+    }
+    EXPECT_GT(hands.size(), 1u) << "every seed deals the same four animals";
+    EXPECT_EQ(seen, folder) << "some animals of the folder never come up";
+}
+
+/// The animal each picture of the shipped folder shows, by its name.
+const std::map<std::string, std::string> kAnimalOf = {
+    {"a-kucing", "kucing"}, {"b-anjing", "anjing"}, {"c-gajah", "gajah"}, {"d-ikan", "ikan"},
+    {"e-burung", "burung"}, {"f-singa", "singa"},   {"g-katak", "katak"}, {"h-penguin", "penguin"},
+};
+
+TEST(PairsScene, EveryAnimalOfTheFolderHasItsNameToSay) {
+    Assets assets(test::assetsDir());
+    std::set<std::string> folder, named;
+    for (const ImageAsset& p : assets.pictureFolder(GameController::kPictureFolder)) folder.insert(p.name());
+    for (const auto& [picture, animal] : kAnimalOf) {
+        named.insert(picture);
+        EXPECT_TRUE(std::filesystem::is_regular_file(test::assetsDir() / "sounds" / ("kata-" + animal + ".ogg")))
+            << animal;
+    }
+    EXPECT_EQ(folder, named);
+}
+
+// When a pair is found its praise comes first and then the animal's name, while the pair still
+// shows; a mismatch names nothing.
+TEST(PairsScene, EveryPairFoundSaysItsAnimalsNameAfterItsPraise) {
+    const std::vector<std::string> deal = shippedDeal(kShippedSeed);
+    ASSERT_EQ(deal.size(), 8u);
+    std::uint64_t frames = 0;
+    const std::string game = wholeGame(deal, frames);
+    const test::ReplayRun run = test::runReplay("pasangan", game, frames, {.seed = kShippedSeed});
+    struct Said {
+        std::uint64_t frame;
+        std::string clip;
+    };
+    std::vector<std::pair<std::uint64_t, std::string>> ups;  // frame, picture of each card turned up
+    std::vector<std::uint64_t> praise;
+    std::vector<Said> names;
+    for (const json& l : run.trace) {
+        const std::string object = l.value("object", "");
+        const std::uint64_t f = l["frame"];
+        if (l["event"] == "picture" && object.rfind("Grid/", 0) == 0 && l["picture"] != "card-back")
+            ups.emplace_back(f, l["picture"]);
+        if (l["event"] == "played" && object == "Sorak") praise.push_back(f);
+        if (l["event"] == "played" && l.value("clip", "").rfind("kata-", 0) == 0) names.push_back({f, l["clip"]});
+    }
+    ASSERT_EQ(ups.size(), 10u) << "one mismatch and four pairs";
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i + 1 < ups.size(); i += 2) {
+        const auto& [found, picture] = ups[i + 1];
+        SCOPED_TRACE(ups[i].second + " and " + picture);
+        std::vector<std::string> heard;
+        std::uint64_t praisedAt = 0;
+        for (const std::uint64_t f : praise)
+            if (f >= found && f < found + 60) praisedAt = f;
+        for (const Said& s : names) {
+            if (s.frame < found || s.frame >= found + 120) continue;  // the pair shows for 2 s
+            heard.push_back(s.clip);
+            EXPECT_GT(s.frame, praisedAt) << "the name came before the praise";
+        }
+        if (ups[i].second != picture) {
+            EXPECT_TRUE(heard.empty()) << "a mismatch named " << heard.front();
+            continue;
+        }
+        ++pairs;
+        ASSERT_TRUE(kAnimalOf.count(picture));
+        EXPECT_EQ(heard, std::vector<std::string>{"kata-" + kAnimalOf.at(picture)});
+    }
+    EXPECT_EQ(pairs, 4u);
+    EXPECT_EQ(names.size(), 4u) << "a name said when no pair was found";
 }
 
 TEST(PairsScene, TheCommandLinePlaysTheShippedBoardToTheEnd) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -299,12 +300,13 @@ TEST(IdleTest, ABoardAtRestOnlyWaitsForItsRoutineAndABurstKeepsItDrawing) {
     ASSERT_TRUE(board.world.nextWakeTicks().has_value());
     EXPECT_EQ(*board.world.nextWakeTicks(), secondsToTicks(4.0));
 
-    // A finger on the board keeps frames coming until it lets go.
-    board.world.input().pointerDown(1, {10, 10});
+    // A finger on the board keeps frames coming until it lets go. (On the sky at the top,
+    // away from the corners, whose buttons take touches out to the edge.)
+    board.world.input().pointerDown(1, {640, 10});
     EXPECT_TRUE(board.world.moving());
     board.world.frame(1000);
     EXPECT_TRUE(board.world.moving());
-    board.world.input().pointerUp(1, {10, 10});
+    board.world.input().pointerUp(1, {640, 10});
     board.world.frame(1000);
     EXPECT_FALSE(board.world.moving());
 
@@ -697,6 +699,152 @@ TEST_F(PlayerTest, AFrameThatAsksForAnotherSceneIsNotShownAndTheNextShowsThatSce
     player.frame(1000);
     EXPECT_EQ(player.world().sceneName(), "bermain");
     EXPECT_EQ(player.framesPresented(), shown + 1);
+}
+
+// The software renderer draws on the window's own pixels: pictures made in the window's order
+// (alpha kept where the picture has some) are copied or blended there without their channels
+// being swapped on the way.
+TEST_F(PlayerTest, PicturesAndTextsAreMadeInTheWindowsOwnChannelOrder) {
+    Player player(options(), Player::Setup{test::assetsDir(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    SDL_DisplayMode mode{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0) << SDL_GetError();
+    int bpp = 0;
+    Uint32 r = 0, g = 0, b = 0, a = 0;
+    ASSERT_TRUE(SDL_PixelFormatEnumToMasks(mode.format, &bpp, &r, &g, &b, &a));
+    int copies = 0, withAlpha = 0;
+    for (const DrawOp& op : player.renderer().lastFrame()) {
+        if (op.kind != DrawOp::Kind::Copy) continue;
+        Uint32 format = 0;
+        ASSERT_EQ(SDL_QueryTexture(op.texture, &format, nullptr, nullptr, nullptr), 0);
+        Uint32 tr = 0, tg = 0, tb = 0, ta = 0;
+        ASSERT_TRUE(SDL_PixelFormatEnumToMasks(format, &bpp, &tr, &tg, &tb, &ta));
+        EXPECT_EQ(std::make_tuple(tr, tg, tb), std::make_tuple(r, g, b))
+            << SDL_GetPixelFormatName(format) << " on a " << SDL_GetPixelFormatName(mode.format) << " window";
+        ++copies;
+        withAlpha += ta != 0;
+    }
+    EXPECT_GT(copies, 5);
+    EXPECT_GT(withAlpha, 3) << "the animals and their shadows keep their alpha";
+}
+
+// A board waiting for a child: only the question mark bobs, and each frame after the first is
+// drawn, and shown, only where it changed.
+TEST_F(PlayerTest, AWaitingBoardShowsOnlyWhatChangedFrameAfterFrame) {
+    Options o = options();
+    o.scene = "kata-a";
+    Player player(o, Player::Setup{test::assetsDir(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    player.frame(0);
+    ASSERT_EQ(player.framesPresented(), 1u);
+    int whole = 0;
+    for (int f = 0; f < 60; ++f) {
+        const std::uint64_t before = player.framesPresented();
+        player.frame(kTicksPerSecond / 60);
+        if (player.framesPresented() > before && !player.renderer().drewPart()) ++whole;
+    }
+    EXPECT_GT(player.framesPresented(), 5u) << "the question mark moved";
+    EXPECT_EQ(whole, 0) << "no frame of it needed the whole window";
+    // The window holds what the last frame drawn whole would show.
+    SDL_Surface* shown = SDL_GetWindowSurface(player.window());
+    ASSERT_NE(shown, nullptr) << SDL_GetError();
+    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, shown->format->format);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(full);
+    {
+        TextureCache cache(sdl, test::assetsDir(), player.world().log());
+        cache.setOutputFormat(shown->format->format);
+        Renderer renderer(sdl, cache);
+        renderer.draw(player.world());
+        SDL_RenderFlush(sdl);
+    }
+    ASSERT_EQ(shown->pitch, full->pitch);
+    EXPECT_EQ(std::memcmp(shown->pixels, full->pixels, static_cast<std::size_t>(full->pitch * full->h)), 0);
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(full);
+    player.handle(windowEvent(SDL_WINDOWEVENT_EXPOSED));
+    player.frame(kTicksPerSecond / 60);
+    EXPECT_FALSE(player.renderer().drewPart()) << "the window lost its picture";
+}
+
+// While all that moves is looping decorations, frames come a 12th of a second apart; a touch,
+// a burst of stars or a piece gliding back brings back the full rate.
+TEST_F(PlayerTest, LoopingDecorationsAloneAreDrawnAtATwelfthOfASecond) {
+    Options o = options();
+    o.scene = "kata-bola";
+    Player player(o, Player::Setup{test::assetsDir(), 0}, err);
+    ASSERT_TRUE(player.open()) << err.str();
+    for (int f = 0; f < 5; ++f) player.frame(f == 0 ? 0 : kTicksPerSecond / 60);
+    ASSERT_TRUE(player.world().moving()) << "its rings pulse";
+    EXPECT_TRUE(Player::onlyDecorationsMove(player.world()));
+    EXPECT_EQ(player.frameGap(), Player::kDecorationFrameMicros);
+    const CanvasFit window = CanvasFit::of(1280, 720);
+    player.handle(sdlEvent({0, Step::Down, Input::kMouse, {640, 700}}, window));
+    EXPECT_EQ(player.frameGap(), Player::kFrameMicros) << "a touch waits to be taken";
+    player.frame(kTicksPerSecond / 60);
+    EXPECT_EQ(player.frameGap(), Player::kFrameMicros) << "a touch is held";
+    player.handle(sdlEvent({0, Step::Up, Input::kMouse, {640, 700}}, window));
+    for (int f = 0; f < 3; ++f) player.frame(kTicksPerSecond / 60);
+    EXPECT_EQ(player.frameGap(), Player::kDecorationFrameMicros);
+
+    // hewan2: the bear put on its shadow sends up a burst of stars.
+    Player board(options(), Player::Setup{test::assetsDir(), 0}, err);
+    ASSERT_TRUE(board.open()) << err.str();
+    std::istringstream lines(R"({"frame": 2, "type": "drag", "from": "Board/beruang", "to": "Board/beruangitem"})");
+    std::vector<std::string> problems;
+    Replay replay = Replay::parse(lines, problems);
+    bool burst = false;
+    for (std::uint64_t f = 0; f < 20; ++f) {
+        replay.feed(board.world(), f);
+        board.frame(f == 0 ? 0 : kTicksPerSecond / 60);
+        if (f > 10 && board.world().moving()) {
+            burst = true;
+            EXPECT_FALSE(Player::onlyDecorationsMove(board.world()));
+            EXPECT_EQ(board.frameGap(), Player::kFrameMicros);
+        }
+    }
+    EXPECT_TRUE(burst);
+}
+
+// Which loops are slow decorations: a bob of a few pixels, a ring that swells a little; not a
+// hand that crosses the board to show the way, nor a move that plays once.
+TEST(DecorationTest, OnlySlowLoopsAreDecorations) {
+    struct Case {
+        const char* what;
+        AnimationState state;
+        Vec2 reach;
+        bool decoration;
+    };
+    const Case cases[] = {
+        {"a question mark bobbing 8 px",
+         {.name = "goyang", .length = 1.2, .loop = true, .y = {{0, 0}, {0.6, -8}, {1.2, 0}}},
+         {},
+         true},
+        {"a ring swelling by an eighth",
+         {.name = "muter",
+          .length = 1.6,
+          .loop = true,
+          .alpha = {{0, 1}, {0.8, 0.55f}, {1.6, 1}},
+          .scale = {{0, 0.94f}, {0.8, 1.08f}, {1.6, 0.94f}}},
+         {},
+         true},
+        {"a hand crossing 400 px",
+         {.name = "tunjukkan", .length = 2.2, .loop = true, .along = {{0, 0}, {0.45, 0}, {1.45, 1}, {2.2, 1}}},
+         {400, 0},
+         false},
+        {"a slide that plays once", {.name = "masuk", .length = 5, .x = {{0, 0}, {5, 10}}}, {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::Harness h;
+        SceneObject o = h.make("hiasan", {640, 360});
+        dataOf(o).size = {176, 176};
+        dataOf(o).image = ImageData{.color = {1, 0, 0, 1}};
+        dataOf(o).animation = AnimationData{.states = {c.state}, .reach = c.reach};
+        h.frames(1);
+        ASSERT_TRUE(h.world.moving());
+        EXPECT_EQ(Player::onlyDecorationsMove(h.world), c.decoration);
+    }
 }
 
 TEST_F(PlayerTest, TheFirstSceneIsTheOneAskedForElseTheSplashElseTheFirstBoard) {

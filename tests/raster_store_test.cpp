@@ -4,14 +4,19 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <random>
+#include <string_view>
 
 #include "app/raster_store.h"
 #include "app/texture_cache.h"
+#include "platform/engine/replace_file.h"
 #include "support.h"
 
 namespace pelita {
@@ -27,6 +32,32 @@ SDL_Surface* plain(int w, int h, Uint32 rgba) {
     return s;
 }
 
+/// An RGBA32 picture of noise, which packs to its own bytes: a byte changed in the file is a
+/// pixel changed.
+SDL_Surface* noise(int w, int h, unsigned seed) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w * 4; ++x) static_cast<Uint8*>(s->pixels)[y * s->pitch + x] = static_cast<Uint8>(random());
+    return s;
+}
+
+std::string pixelsOf(const SDL_Surface* s) {
+    std::string out;
+    for (int y = 0; y < s->h; ++y) out.append(static_cast<const char*>(s->pixels) + y * s->pitch, s->w * 4u);
+    return out;
+}
+
+std::string readFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void writeFile(const fs::path& to, const std::string& bytes) {
+    std::ofstream(to, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 std::array<Uint8, 4> pixel(SDL_Surface* s, int x, int y) {
     std::array<Uint8, 4> px{};
     SDL_GetRGBA(*reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch + x * 4), s->format, &px[0],
@@ -38,8 +69,10 @@ class RasterStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // The process id too: two copies of the suite may run side by side.
         folder = fs::path(::testing::TempDir()) /
-                 ("pelita-rasters-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("pelita-rasters-" + std::to_string(::getpid()) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
     }
     void TearDown() override { fs::remove_all(folder); }
@@ -84,10 +117,6 @@ TEST_F(RasterStoreTest, ADamagedFileIsSaidRemovedAndMissed) {
         return std::string(std::istreambuf_iterator<char>(in), {});
     }();
     const fs::path outside = folder.string() + "-outside";
-    auto writeFile = [](const fs::path& to, const std::string& bytes) {
-        std::ofstream(to, std::ios::binary | std::ios::trunc)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    };
     struct Case {
         const char* what;
         std::function<void()> make;  // puts the damaged file in place
@@ -95,7 +124,9 @@ TEST_F(RasterStoreTest, ADamagedFileIsSaidRemovedAndMissed) {
     };
     const Case cases[] = {
         {"cut in our header", [&] { writeFile(file, good.substr(0, 10)); }, "is not a raster"},
-        {"cut in the packing's header", [&] { writeFile(file, good.substr(0, 42)); }, "is cut short or packed wrongly"},
+        {"cut in the packing's header",
+         [&] { writeFile(file, good.substr(0, good.find(std::string_view("\x28\xb5\x2f\xfd", 4)) + 2)); },
+         "is cut short or packed wrongly"},
         {"cut in the pixels", [&] { writeFile(file, good.substr(0, good.size() - 5)); }, "cannot be unpacked"},
         {"grown far beyond what its pixels pack to", [&] { writeFile(file, good + std::string(64 << 10, 'x')); },
          "is larger than a raster of its size"},
@@ -134,13 +165,16 @@ TEST_F(RasterStoreTest, ALinkLeftWhereTheNewFileIsWrittenIsNotFollowed) {
     fs::create_directories(folder);
     const fs::path victim = folder.string() + "-victim";
     std::ofstream(victim) << "not the cache's";
+    // At the temp name earlier versions wrote, and at the one this process tries first.
     fs::create_symlink(victim, fs::path(folder / key.fileName()).concat(".tmp"));
+    const fs::path next = nextTempName(folder / key.fileName());
+    fs::create_symlink(victim, next);
     {
         RasterStore store(folder, log);
         store.keep(key, plain(16, 16, 0x00ff00ff));
     }
-    std::ifstream in(victim);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "not the cache's");
+    EXPECT_EQ(readFile(victim), "not the cache's");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(next))) << "a link that is not the cache's is left as it is";
     fs::remove(victim);
     RasterStore again(folder, log);
     SDL_Surface* s = again.load(key);
@@ -184,6 +218,194 @@ TEST_F(RasterStoreTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheGameDrawsOn) {
     EXPECT_EQ(errors(), 1);
     EXPECT_NE(log.lines().back().find(folder.string()), std::string::npos);
     fs::remove(folder);
+}
+
+TEST_F(RasterStoreTest, ChangedPixelBytesAreSaidOnceTheFileRemovedAndTheRasterMadeAgain) {
+    const RasterKey key{11, 32, 32, false};
+    SDL_Surface* picture = noise(32, 32, 5);
+    const std::string pixels = pixelsOf(picture);
+    {
+        RasterStore store(folder, log);
+        store.keep(key, picture);
+        store.flush();
+    }
+    const fs::path file = folder / key.fileName();
+    std::string bytes = readFile(file);
+    ASSERT_GT(bytes.size(), pixels.size()) << "noise is kept as it is";
+    // Two bytes among the last pixels, as a failing card or a stray write would change them.
+    bytes[bytes.size() - 40] = static_cast<char>(bytes[bytes.size() - 40] ^ 0x5a);
+    bytes[bytes.size() - 41] = static_cast<char>(bytes[bytes.size() - 41] ^ 0x01);
+    writeFile(file, bytes);
+    {
+        RasterStore store(folder, log);
+        SDL_Surface* wrong = store.load(key);
+        EXPECT_EQ(wrong, nullptr) << "drawn with other pixels";
+        SDL_FreeSurface(wrong);
+        ASSERT_EQ(errors(), 1);
+        EXPECT_NE(log.lines().back().find(file.string()), std::string::npos) << log.lines().back();
+        EXPECT_NE(log.lines().back().find("do not match their checksum"), std::string::npos) << log.lines().back();
+        EXPECT_FALSE(fs::exists(file)) << "removed";
+        EXPECT_EQ(store.load(key), nullptr);
+    }
+    RasterStore next(folder, log);  // the next start
+    EXPECT_EQ(next.load(key), nullptr);
+    EXPECT_EQ(errors(), 1) << "said once, not at every look or start";
+    next.keep(key, noise(32, 32, 5));
+    next.flush();
+    SDL_Surface* made = next.load(key);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(pixelsOf(made), pixels) << "made again whole";
+    SDL_FreeSurface(made);
+}
+
+TEST_F(RasterStoreTest, AFileOfTheFormerFormatIsStaleQuietlyRemovedAndMadeAgain) {
+    const RasterKey key{12, 16, 16, false};
+    {
+        RasterStore store(folder, log);
+        store.keep(key, plain(16, 16, 0x11223344));
+    }
+    const fs::path file = folder / key.fileName();
+    // The former file: a 40-byte header of format 1 without the checksum, then the same packing.
+    std::string bytes = readFile(file);
+    const std::size_t packing = bytes.find(std::string_view("\x28\xb5\x2f\xfd", 4));
+    ASSERT_NE(packing, std::string::npos);
+    std::string former = bytes.substr(0, 40) + bytes.substr(packing);
+    former[4] = 1;
+    writeFile(file, former);
+    RasterStore store(folder, log);
+    EXPECT_EQ(store.load(key), nullptr);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(errors(), 0) << "stale, not damaged";
+    store.keep(key, plain(16, 16, 0x11223344));
+    store.flush();
+    SDL_Surface* s = store.load(key);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 3, 3), (std::array<Uint8, 4>{0x11, 0x22, 0x33, 0x44}));
+    SDL_FreeSurface(s);
+}
+
+TEST_F(RasterStoreTest, TheTrimRemovesOnlyFilesTheCacheWroteAndNothingThroughALink) {
+    const fs::path elsewhere = folder.string() + "-elsewhere";
+    fs::remove_all(elsewhere);
+    fs::create_directories(elsewhere / "photos");
+    std::ofstream(elsewhere / "photos" / "holiday.raster") << "a photo";
+    std::uintmax_t one = 0;
+    {
+        RasterStore probe(elsewhere, log);
+        probe.keep({1, 256, 256, false}, plain(256, 256, 0x11111111));
+        probe.flush();
+        one = fs::file_size(elsewhere / RasterKey{1, 256, 256, false}.fileName());
+    }
+    fs::create_directories(folder);
+    fs::copy_file(elsewhere / RasterKey{1, 256, 256, false}.fileName(),
+                  folder / RasterKey{1, 256, 256, false}.fileName());
+    // Under rasters' names: a file the cache did not write, a link to one of its rasters
+    // elsewhere, a link to a folder; and a file of another name.
+    const fs::path foreign = folder / RasterKey{0xf0, 256, 256, false}.fileName();
+    writeFile(foreign, std::string(one, 'p'));
+    const fs::path toRaster = folder / RasterKey{0xf1, 256, 256, false}.fileName();
+    fs::create_symlink(elsewhere / RasterKey{1, 256, 256, false}.fileName(), toRaster);
+    const fs::path toFolder = folder / RasterKey{0xf2, 256, 256, false}.fileName();
+    fs::create_directory_symlink(elsewhere / "photos", toFolder);
+    std::ofstream(folder / "notes.raster") << "the player's notes";
+    const auto past = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    for (const auto& e : fs::directory_iterator(folder))
+        if (!fs::is_symlink(e.symlink_status())) fs::last_write_time(e.path(), past);
+    // Room for one raster and a half: the old one goes, and nothing else.
+    RasterStore store(folder, log, one + one / 2);
+    store.keep({2, 256, 256, false}, plain(256, 256, 0x22222222));
+    store.flush();
+    EXPECT_FALSE(fs::exists(folder / RasterKey{1, 256, 256, false}.fileName())) << "the cache's oldest raster went";
+    EXPECT_TRUE(fs::exists(folder / RasterKey{2, 256, 256, false}.fileName()));
+    EXPECT_EQ(readFile(foreign), std::string(one, 'p'));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(toRaster)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(toFolder)));
+    EXPECT_TRUE(fs::exists(elsewhere / RasterKey{1, 256, 256, false}.fileName()));
+    EXPECT_EQ(readFile(elsewhere / "photos" / "holiday.raster"), "a photo");
+    EXPECT_EQ(readFile(folder / "notes.raster"), "the player's notes");
+    EXPECT_EQ(errors(), 0);
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(RasterStoreTest, ACacheFolderThatIsALinkIsSaidOnceAndNothingThroughItIsReadWrittenOrRemoved) {
+    const fs::path real = folder.string() + "-real";
+    fs::remove_all(real);
+    {
+        RasterStore store(real, log);
+        store.keep({1, 256, 256, false}, plain(256, 256, 0x11111111));
+        store.keep({2, 256, 256, false}, plain(256, 256, 0x22222222));
+    }
+    fs::create_directories(folder.parent_path());
+    fs::create_directory_symlink(real, folder);
+    {
+        RasterStore store(folder, log, 1);  // a limit that every file is over
+        EXPECT_EQ(store.load({1, 256, 256, false}), nullptr);
+        store.keep({3, 256, 256, false}, plain(256, 256, 0x33333333));
+        store.flush();
+        EXPECT_EQ(store.load({2, 256, 256, false}), nullptr);
+    }
+    EXPECT_TRUE(fs::exists(real / RasterKey{1, 256, 256, false}.fileName()));
+    EXPECT_TRUE(fs::exists(real / RasterKey{2, 256, 256, false}.fileName()));
+    EXPECT_FALSE(fs::exists(real / RasterKey{3, 256, 256, false}.fileName()));
+    ASSERT_EQ(errors(), 1);
+    EXPECT_NE(log.lines().back().find("'" + folder.string() + "' is a link"), std::string::npos) << log.lines().back();
+    fs::remove(folder);
+    fs::remove_all(real);
+}
+
+TEST_F(RasterStoreTest, PlayersCachingIntoOneFolderAtOnceAllKeepCaching) {
+    // Each player keeps the same pictures again and again, as players starting the same scenes
+    // do; all start at one word (the closing of a pipe). Four players meet in the folder far
+    // more often than two would.
+    constexpr int kPlayers = 4, kPictures = 16, kRounds = 30;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<std::pair<pid_t, int>> players;
+    for (int p = 0; p < kPlayers; ++p) {
+        int answer[2];
+        ASSERT_EQ(::pipe(answer), 0);
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::close(go[1]);
+            ::close(answer[0]);
+            char c;
+            if (::read(go[0], &c, 1) != 0) ::_exit(2);
+            Log own;
+            RasterStore store(folder, own);
+            for (int round = 0; round < kRounds; ++round)
+                for (int k = 0; k < kPictures; ++k) {
+                    store.keep({static_cast<std::uint64_t>(k), 64, 64, false}, plain(64, 64, 0x01020300u + k));
+                    store.flush();
+                }
+            const std::string said = own.lines().empty() ? "" : own.lines()[0];
+            const bool sent = ::write(answer[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            ::_exit(sent && own.errorCount() == 0 ? 0 : 1);
+        }
+        ::close(answer[1]);
+        players.emplace_back(pid, answer[0]);
+    }
+    ::close(go[0]);
+    ::close(go[1]);
+    for (const auto& [pid, answer] : players) {
+        std::string said;
+        char buf[512];
+        for (ssize_t n; (n = ::read(answer, buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+        ::close(answer);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a player stopped caching: " << said;
+    }
+    RasterStore store(folder, log);
+    for (int k = 0; k < kPictures; ++k) {
+        SDL_Surface* s = store.load({static_cast<std::uint64_t>(k), 64, 64, false});
+        ASSERT_NE(s, nullptr) << k;
+        EXPECT_EQ(pixel(s, 10, 10), (std::array<Uint8, 4>{0x01, 0x02, 0x03, static_cast<Uint8>(k)}));
+        SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(errors(), 0);
+    std::size_t files = 0;
+    for (const auto& e : fs::directory_iterator(folder)) files += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, static_cast<std::size_t>(kPictures)) << "no temp file is left behind";
 }
 
 /// A software renderer on a small surface, with a cache that uses `store`.

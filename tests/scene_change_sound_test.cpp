@@ -166,9 +166,9 @@ TEST_F(DiskAudioTest, AVideosSoundGoesOutThroughTheMixerSampleForSample) {
             player.frame(kTicksPerSecond / 60);
         }
         ASSERT_TRUE(layar.video().isPlaying()) << err.str();
-        const video::SoundTrack& sound = dataOf(layar).video->decoder->sound();
-        EXPECT_EQ(sound.rate, Audio::kRate);
-        track = sounding(sound.samples);
+        EXPECT_EQ(dataOf(layar).video->decoder->sound().rate(), Audio::kRate);
+        // The whole track as the clip's decoder streams it, from a decoder of its own.
+        track = sounding(soundOf(assets / "video" / "clip.webm", Audio::kRate));
         ASSERT_GT(track.size(), 10000u);
         EXPECT_EQ(player.audio().soundingChannels(), 1);
         SDL_UnlockAudioDevice(device);

@@ -96,9 +96,9 @@ TEST(SceneCheck, TemplatesFillParametersAndReportMissingOnes) {
     std::filesystem::remove_all(dir);
 }
 
-/// Runs a shipped scene headless with a replay and returns the trace lines.
-std::vector<json> replayScene(const std::string& scene, const std::string& replayFile, int frames) {
-    return test::runReplay(scene, test::testFile(replayFile), static_cast<std::uint64_t>(frames), {.seed = 1}).trace;
+/// Runs a shipped scene headless with a replay: the World as it ended and its trace.
+test::ReplayRun replayScene(const std::string& scene, const std::string& replayFile, int frames) {
+    return test::runReplay(scene, test::testFile(replayFile), static_cast<std::uint64_t>(frames), {.seed = 1});
 }
 
 int count(const std::vector<json>& trace, const std::string& event, const std::string& object) {
@@ -110,16 +110,20 @@ int count(const std::vector<json>& trace, const std::string& event, const std::s
 class AnimalSceneReplay : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(AnimalSceneReplay, PlacingTheThreeAnimalsFinishesTheBoardOnce) {
-    const auto trace = replayScene(GetParam(), "replays/hewan.jsonl", 400);
+    const test::ReplayRun run = replayScene(GetParam(), "replays/hewan.jsonl", 400);
+    const auto& trace = run.trace;
     EXPECT_EQ(count(trace, "shown", "Board/partikel4"), 1);
     EXPECT_EQ(count(trace, "shown", "Board/feed_benar"), 1);
     EXPECT_EQ(count(trace, "played", "Board/endSound"), 1);
     // Each animal's name is said once with its sparkles, after its praise, and never at the
-    // start; the finger that takes an animal up hears its name too.
-    for (const char* animal : {"beruang", "kelinci", "komodo"}) {
+    // start; the finger that takes an animal up hears its name too. Every board puts animals of
+    // its own in the script's three fields: the name written under each piece says which.
+    for (const char* field : {"beruang", "kelinci", "komodo"}) {
+        const std::string animal = run.world->find(std::string("Board/") + field + "/nama").text().text();
+        SCOPED_TRACE(std::string(field) + " holds " + animal);
         int withSparkles = 0, onTouch = 0;
         for (const json& l : trace) {
-            if (l["event"] != "played" || l.value("clip", "") != std::string("kata-") + animal) continue;
+            if (l["event"] != "played" || l.value("clip", "") != "kata-" + animal) continue;
             const std::string by = l.value("object", "");
             withSparkles += by.rfind("Board/partikel", 0) == 0;
             onTouch += by == "Board/nama";

@@ -1,5 +1,5 @@
 // The boards as a child who cannot read yet meets them: every letter and tap is heard, a finished
-// word is sounded out by syllables before the fanfare, a held piece shows where it would land,
+// word is sounded out by syllables after the praise, a held piece shows where it would land,
 // and after misses the board shows the way.
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "replay_run.h"
 #include "scripted_child.h"
 #include "shipped_scene.h"
 
@@ -191,9 +192,9 @@ TEST(LetterVoiceTest, ALetterOvertakenByTheNextDropIsNotNamedLate) {
 }
 
 // The finish: the praise for the last letter, then each syllable with its part of the word lit,
-// then the word, and only then the fanfare; the board's own end sound is a chime at the moment
-// the board is done. One-syllable words are said once.
-TEST(SoundingOutTest, TheFinishIsPraiseThenTheSyllablesLitOneByOneThenTheWordThenTheFanfare) {
+// then the word; the board's own end sound is a chime at the moment the board is done, and a
+// board's finish has no fanfare (the set's sticker page has it). One-syllable words are said once.
+TEST(SoundingOutTest, TheFinishIsPraiseThenTheSyllablesLitOneByOneThenTheWord) {
     struct Case {
         const char* scene;
         int letters;
@@ -211,21 +212,52 @@ TEST(SoundingOutTest, TheFinishIsPraiseThenTheSyllablesLitOneByOneThenTheWordThe
         s.frames(400);
         EXPECT_EQ(clipsOn(s, "Board/feed_benar/suara"), c.heard);
         EXPECT_EQ(clipsOn(s, "Board/endSound"), std::vector<std::string>{"ting"});
-        ASSERT_EQ(clipsOn(s, "Board/fanfare"), std::vector<std::string>{"fanfare"});
-        // In order, none over another: the last praise, the reading, the fanfare.
+        EXPECT_TRUE(clipsOn(s, "Board/fanfare").empty());
+        // In order, none over another: the last praise, then the reading.
         const std::vector<Played> all = played(s);
-        double lastPraise = 0, readFrom = 1e9, readTo = 0, fanfareAt = 0;
+        double lastPraise = 0, readFrom = 1e9;
         for (std::size_t i = before; i < all.size(); ++i) {
             const Played& p = all[i];
             if (p.object == "Board/source") lastPraise = p.t;
-            if (p.object == "Board/feed_benar/suara") {
-                readFrom = std::min(readFrom, p.t);
-                readTo = p.t;
-            }
-            if (p.object == "Board/fanfare") fanfareAt = p.t;
+            if (p.object == "Board/feed_benar/suara") readFrom = std::min(readFrom, p.t);
         }
         EXPECT_GT(readFrom, lastPraise + 0.3);
-        EXPECT_GT(fanfareAt, readTo + 0.3);
+    }
+}
+
+// Two animals let go together by two fingers are named one after the other, and the fanfare
+// waits until the last name has been said. At a coarse frame rate (a busy phone, a browser
+// tab) every wait ends in the same frames, so the second name and the fanfare find the board
+// quiet in the same frame: the fanfare must let that moment pass.
+TEST(AnimalFinishTest, TheFanfareComesAfterEveryNameEvenOfTwoAnimalsPlacedAtOnce) {
+    for (const int fps : {10, 30, 60}) {
+        SCOPED_TRACE(fps);
+        const int second = fps;
+        std::string replay =
+            nlohmann::json{
+                {"frame", second / 2}, {"type", "drag"}, {"from", "Board/beruang"}, {"to", "Board/beruangitem"}}
+                .dump() +
+            "\n";
+        for (const auto& [animal, finger] : {std::pair{"kelinci", 1}, std::pair{"komodo", 2}})
+            replay += nlohmann::json{{"frame", 3 * second},
+                                     {"type", "drag"},
+                                     {"from", std::string("Board/") + animal},
+                                     {"to", std::string("Board/") + animal + "item"},
+                                     {"pointer", finger}}
+                          .dump() +
+                      "\n";
+        const ReplayRun run =
+            runReplay("hewan1", replay, static_cast<std::uint64_t>(14 * second), {.seed = 1, .fps = fps});
+        double lastName = -1, fanfare = -1;
+        for (const auto& l : run.trace) {
+            if (l["event"] != "played") continue;
+            if (l.value("object", "").rfind("Board/partikel", 0) == 0)
+                lastName = std::max(lastName, l["t"].get<double>());
+            if (l.value("clip", "") == "fanfare") fanfare = l["t"].get<double>();
+        }
+        ASSERT_GE(lastName, 0);
+        ASSERT_GE(fanfare, 0) << "no fanfare";
+        EXPECT_GT(fanfare, lastName + 0.3) << "the fanfare came over a name";
     }
 }
 
@@ -269,7 +301,7 @@ TEST(TapsTest, WhatLooksTappableSpeaks) {
                           Case{"kata-api", "Board/petunjuk", "Board/ucapan", "kata-api"},
                           Case{"kata-apel", "Board/petunjuk", "Board/ucapan", "kata-apel"},
                           Case{"kata-a", "Board/gambarayam", "Board/ucapan", "kata-ayam"},
-                          Case{"hewan3", "Board/kelinci", "Board/nama", "kata-kelinci"},
+                          Case{"hewan3", "Board/kelinci", "Board/nama", "kata-kura-kura"},
                           Case{"angka5", "Board/satu/merah", "Board/warna", "warna-merah"},
                           Case{"angka10", "Board/satu/biru", "Board/warna", "warna-biru"}}) {
         SCOPED_TRACE(std::string(c.scene) + " " + c.tapped);

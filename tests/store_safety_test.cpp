@@ -3,8 +3,10 @@
 // stays in memory, odd files are set aside unread, a planted link is never followed, and a
 // kill in the middle of a write never leaves a broken file.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/engine/replace_file.h"
 #include "platform/engine/world.h"
 #include "platform/log.h"
 #include "platform/record/trace.h"
@@ -234,26 +237,114 @@ TEST_F(StoreSafety, OversizeAndOutOfRangeFilesAreSetAsideNeverWrapped) {
 
 TEST_F(StoreSafety, APlantedLinkInPlaceOfTheTempFileIsNotFollowed) {
     const fs::path victim = dir / "victim.txt";
-    for (bool dangling : {false, true}) {
-        SCOPED_TRACE(dangling ? "dangling link" : "link to a file");
-        fs::remove(victim);
-        fs::remove(dir / "store.json");
-        if (!dangling) std::ofstream(victim) << "precious";
-        fs::remove(dir / "store.json.tmp");
-        fs::create_symlink(victim, dir / "store.json.tmp");
-        Log log;
-        PersistentStore store(dir, &log);
-        store.setInt("skor", 9);
-        EXPECT_EQ(log.errorCount(), 0);
-        if (dangling) {
-            EXPECT_FALSE(fs::exists(victim)) << "nothing was made where the link pointed";
-        } else {
-            EXPECT_EQ(readFile(victim), "precious");
+    for (const bool oldName : {true, false})
+        for (const bool dangling : {false, true}) {
+            SCOPED_TRACE(std::string(dangling ? "dangling link" : "link to a file") +
+                         (oldName ? " at the old temp name" : " at this process's next temp name"));
+            fs::remove(victim);
+            fs::remove(dir / "store.json");
+            if (!dangling) std::ofstream(victim) << "precious";
+            const fs::path planted = oldName ? dir / "store.json.tmp" : nextTempName(dir / "store.json");
+            fs::remove(planted);
+            fs::create_symlink(victim, planted);
+            Log log;
+            PersistentStore store(dir, &log);
+            store.setInt("skor", 9);
+            EXPECT_EQ(log.errorCount(), 0);
+            if (dangling) {
+                EXPECT_FALSE(fs::exists(victim)) << "nothing was made where the link pointed";
+            } else {
+                EXPECT_EQ(readFile(victim), "precious");
+            }
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "store.json")));
+            EXPECT_FALSE(fs::exists(fs::symlink_status(planted)));
+            EXPECT_EQ(PersistentStore(dir, &log).getInt("skor"), 9);
         }
+}
+
+TEST_F(StoreSafety, ALinkAtTheStoreIsSetAsideUnreadAndWhatItPointsToIsLeftAlone) {
+    const fs::path outside = dir.string() + "-outside";
+    fs::remove_all(outside);
+    fs::create_directories(outside / "folder");
+    std::ofstream(outside / "notes.txt") << "\"hunter2 is the password\nand more\n";
+    std::ofstream(outside / "store.json") << "{\"skor\": 7}";
+    const fs::path targets[] = {outside / "notes.txt", outside / "store.json", outside / "folder", outside / "missing"};
+    for (const fs::path& target : targets) {
+        SCOPED_TRACE(target.filename().string());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        fs::create_symlink(target, dir / "store.json");
+        const std::string before = fs::is_regular_file(target) ? readFile(target) : "";
+        TracedWorld t(dir);
+        t.world.frame(0);
+        EXPECT_FALSE(t.world.store().hasKey("skor")) << "nothing was read through the link";
+        EXPECT_NE(t.console.find("store: " + (dir / "store.json").string() +
+                                 " is unreadable (is a link, which is not followed); kept aside as"),
+                  std::string::npos)
+            << t.console;
+        EXPECT_EQ(t.console.find("hunter2"), std::string::npos) << t.console;
+        EXPECT_EQ(t.text.str().find("hunter2"), std::string::npos) << t.text.str();
+        ASSERT_EQ(aside().size(), 1u);
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(aside()[0]))) << "the link was moved, as a link";
+        t.world.store().setInt("skor", 3);
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir / "store.json")));
-        EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "store.json.tmp")));
-        EXPECT_EQ(PersistentStore(dir, &log).getInt("skor"), 9);
+        EXPECT_EQ(json::parse(readFile(dir / "store.json")), json({{"skor", 3}}));
+        if (before.empty()) {
+            EXPECT_FALSE(fs::is_regular_file(target));
+        } else {
+            EXPECT_EQ(readFile(target), before) << "what the link points to is unchanged";
+        }
     }
+    fs::remove_all(outside);
+}
+
+TEST_F(StoreSafety, NoReportQuotesWhatAnUnreadableStoreHolds) {
+    struct Case {
+        const char* text;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"\"hunter2 is the password\nand more", "is not valid JSON: "},
+        {"{\"skor\": hunter2}", "is not valid JSON: "},
+        {"{\"skor\": 4e987654321}", "is not valid JSON: "},
+        {"{\"the password is hunter2\": \"x\"}", "value of a key (not a plain name, so not shown) is not an integer"},
+        {"{\"skor\": 1, \"hunter2 \": 98765432100}",
+         "value of a key (not a plain name, so not shown) is outside 32 bits"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        std::ofstream(dir / "store.json") << c.text;
+        TracedWorld t(dir);
+        t.world.frame(0);
+        EXPECT_NE(t.console.find("is unreadable (" + std::string(c.why)), std::string::npos) << t.console;
+        for (const char* secret : {"hunter2", "987654321"}) {
+            EXPECT_EQ(t.console.find(secret), std::string::npos) << t.console;
+            EXPECT_EQ(t.text.str().find(secret), std::string::npos) << t.text.str();
+        }
+        ASSERT_EQ(aside().size(), 1u);
+        EXPECT_EQ(readFile(aside()[0]), c.text) << "kept as it was";
+    }
+}
+
+TEST_F(StoreSafety, AGameStuckHoldingTheLockNeverStopsThisOneAndTheWriteGoesThroughLater) {
+    TracedWorld t(dir);
+    t.world.frame(0);
+    {
+        // Another program takes the store's lock and does not let go.
+        const int stuck = ::open((dir / "store.json.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        ASSERT_GE(stuck, 0);
+        ASSERT_EQ(::flock(stuck, LOCK_EX), 0);
+        t.world.store().setInt("skor", 5);
+        ::close(stuck);
+    }
+    EXPECT_EQ(t.events("store_failed").size(), 1u);
+    EXPECT_NE(t.console.find("store.json.lock is held by another program"), std::string::npos) << t.console;
+    EXPECT_EQ(t.world.store().getInt("skor"), 5);
+    EXPECT_FALSE(fs::exists(dir / "store.json")) << "nothing was written past the lock";
+    t.world.store().flush();
+    EXPECT_EQ(json::parse(readFile(dir / "store.json"))["skor"], 5);
 }
 
 TEST_F(StoreSafety, AKillInTheMiddleOfWritingNeverLeavesABrokenFile) {

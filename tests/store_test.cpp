@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -49,7 +50,11 @@ TEST_F(StoreTest, ValuesSurviveARestartAndMissingKeysReadZero) {
     EXPECT_EQ(again.getInt("skor"), 30);
     EXPECT_EQ(again.getInt("low"), std::numeric_limits<std::int32_t>::min());
     EXPECT_EQ(again.getInt("other"), 0);
-    EXPECT_FALSE(fs::exists(dir / "store.json.tmp"));  // the temp file was renamed into place
+    // The temp files were renamed into place: the store and its lock are all there is.
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"store.json", "store.json.lock"}));
     EXPECT_EQ(log.errorCount(), 0);
 }
 
@@ -84,11 +89,13 @@ TEST_F(StoreTest, AnUnreadableFileIsKeptAsideReportedAndPlayGoesOn) {
 
 TEST_F(StoreTest, AFailedWriteKeepsTheValueInMemoryAndRetriesOnFlush) {
     PersistentStore store(dir, &log);
-    fs::create_directories(dir / "store.json.tmp");  // a directory in the way makes the write fail
+    // A directory where the write's lock file goes makes the write fail.
+    fs::create_directories(dir / "store.json.lock");
     store.setInt("skor", 20);
     EXPECT_EQ(store.getInt("skor"), 20);
     EXPECT_EQ(log.errorCount(), 1);
-    fs::remove_all(dir / "store.json.tmp");
+    EXPECT_FALSE(fs::exists(dir / "store.json"));
+    fs::remove_all(dir / "store.json.lock");
     store.flush();
     EXPECT_EQ(PersistentStore(dir, &log).getInt("skor"), 20);
 }

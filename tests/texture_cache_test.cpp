@@ -232,6 +232,51 @@ TEST_F(CacheTest, TextCountsAgainstTheSameBudget) {
     EXPECT_LE(cache.bytes(), cache.budget());
 }
 
+/// The assets folder, noting each file that is read whole.
+class NotedReads final : public FileSource {
+public:
+    explicit NotedReads(std::shared_ptr<const FileSource> inner) : inner_(std::move(inner)) {}
+    FileKind kind(const std::string& name) const override { return inner_->kind(name); }
+    bool read(const std::string& name, std::size_t limit, std::string& bytes, std::string& why) const override {
+        reads.push_back(name);
+        return inner_->read(name, limit, bytes, why);
+    }
+    std::vector<std::string> list(const std::string& folder) const override { return inner_->list(folder); }
+    std::string openName(const std::string& name) const override { return inner_->openName(name); }
+    std::string shown(const std::string& name) const override { return inner_->shown(name); }
+    mutable std::vector<std::string> reads;
+
+private:
+    std::shared_ptr<const FileSource> inner_;
+};
+
+// A font file is hundreds of KB of which a word needs a few tables and glyphs: FreeType reads
+// them from the file, at every size, and the file is never held whole in memory.
+TEST_F(CacheTest, AFontIsReadFromItsFileAsNeededAndNotHeldWhole) {
+    const auto noted = std::make_shared<NotedReads>(folderSource(test::assetsDir()));
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    {
+        TextureCache cache(sdl, GameFiles(noted), h.world.log());
+        for (int pixels : {30, 48, 92}) {
+            const Texture t = cache.text("fonts/Andika-Bold.ttf", pixels, "kucing", 0);
+            ASSERT_TRUE(t) << pixels;
+            EXPECT_GT(t.height, pixels) << "drawn at its size";
+        }
+        EXPECT_TRUE(cache.text("fonts/Andika-Regular.ttf", 40, "bola", 0));
+        EXPECT_FALSE(cache.text("fonts/tidak-ada.ttf", 40, "bola", 0));
+        EXPECT_FALSE(cache.text("fonts/tidak-ada.ttf", 40, "bola", 0));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(std::count_if(noted->reads.begin(), noted->reads.end(),
+                            [](const std::string& n) { return n.find(".ttf") != std::string::npos; }),
+              0);
+    int lines = 0;
+    for (const auto& l : h.log()) lines += l == "font 'fonts/tidak-ada.ttf' cannot be opened: no such file";
+    EXPECT_EQ(lines, 1) << "a missing font is still said once";
+}
+
 TEST_F(CacheTest, WhatOneFrameDrawsStaysEvenBeyondTheBudgetAndThatIsSaidOnce) {
     Surface s(h.world.log(), 640, 360, 50'000);
     TextureCache& cache = *s.cache;

@@ -84,7 +84,8 @@ TEST_F(VideoDecoderTest, ReportsReadyOnlyWithTheFirstPictureDecoded) {
     EXPECT_EQ(first->width, 64);
     EXPECT_EQ(first->height, 48);
     EXPECT_TRUE(solid(*first, kColours[0]));
-    EXPECT_GT(decoder.sound().frames(), 0) << "the sound is ready with the picture";
+    EXPECT_TRUE(decoder.sound().hasSound());
+    EXPECT_GT(decoder.sound().decoded(), 0) << "the start of the sound is ready with the picture";
     EXPECT_EQ(decoder.error(), "");
 }
 
@@ -174,8 +175,9 @@ TEST_F(VideoDecoderTest, AVideoWithoutSoundHasAnEmptyTrack) {
     VideoDecoder decoder(file);
     decoder.prepare();
     ASSERT_TRUE(decoder.waitUntilPrepared()) << decoder.error();
-    EXPECT_TRUE(decoder.sound().samples.empty());
-    EXPECT_EQ(decoder.sound().bytes(), 0u);
+    EXPECT_FALSE(decoder.sound().hasSound());
+    EXPECT_EQ(decoder.sound().decoded(), 0);
+    EXPECT_TRUE(decoder.sound().drained());
 }
 
 TEST_F(VideoDecoderTest, StoppingMidwayNeitherHangsNorCrashes) {
@@ -202,15 +204,16 @@ TEST_P(VideoSoundTest, ComesOutAsStereoAtTheMixerRate) {
     VideoDecoder decoder(file, VideoOptions{.soundRate = rate});
     decoder.prepare();
     ASSERT_TRUE(decoder.waitUntilPrepared()) << decoder.error();
-    const auto& sound = decoder.sound();
-    EXPECT_EQ(sound.rate, rate);
+    EXPECT_EQ(decoder.sound().rate(), rate);
+    const std::vector<std::int16_t> samples = drain(decoder.sound());
     // One second of tone: the resampler may round by a few samples, no more.
-    EXPECT_NEAR(static_cast<double>(sound.frames()), rate, rate / 200.0);
-    EXPECT_EQ(sound.bytes(), sound.frames() * 4);
+    ASSERT_EQ(samples.size() % 2, 0u) << "whole stereo frames";
+    EXPECT_NEAR(static_cast<double>(samples.size() / 2), rate, rate / 200.0);
+    EXPECT_TRUE(decoder.sound().drained());
     int peak = 0;
-    for (std::size_t s = 0; s + 1 < sound.samples.size(); s += 2) {
-        ASSERT_EQ(sound.samples[s], sound.samples[s + 1]) << "a mono track plays the same on both sides";
-        peak = std::max(peak, std::abs(int(sound.samples[s])));
+    for (std::size_t s = 0; s + 1 < samples.size(); s += 2) {
+        ASSERT_EQ(samples[s], samples[s + 1]) << "a mono track plays the same on both sides";
+        peak = std::max(peak, std::abs(int(samples[s])));
     }
     // The fixture's tone is at half of full scale.
     EXPECT_NEAR(peak, 16384, 1600);
@@ -286,7 +289,8 @@ TEST_P(BrokenVideoTest, FailsWithOneClearMessage) {
         EXPECT_EQ(decoder.takeError(), std::nullopt) << "reported once";
         EXPECT_EQ(decoder.pictureAt(0), nullptr);
         EXPECT_TRUE(decoder.hasEnded(0)) << "a scene waiting for the end goes on";
-        EXPECT_TRUE(decoder.sound().samples.empty());
+        EXPECT_FALSE(decoder.sound().hasSound());
+        EXPECT_EQ(decoder.sound().decoded(), 0);
     }
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <stdexcept>
 #include <string>
+#include <thread>
+
+#include "platform/video/video_decoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -107,7 +111,10 @@ void drain(Output& out, AVCodecContext* codec, AVStream* stream, const AVFrame* 
 }
 
 void writePicture(Output& out, const FixtureVideo& video, std::size_t i) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(video.width) * video.height * 4);
+    // Rows longer than the picture and a row more, all of its colour: the converter reads a
+    // little past the last pixel of a row for odd sizes, and must find the colour there too.
+    const int stride = (video.width + 32) * 4;
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(stride) * (video.height + 2));
     for (std::size_t p = 0; p < rgba.size(); p += 4) {
         rgba[p] = video.pictures[i][0];
         rgba[p + 1] = video.pictures[i][1];
@@ -124,7 +131,7 @@ void writePicture(Output& out, const FixtureVideo& video, std::size_t i) {
                                           AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr),
                            "colour converter");
     const std::uint8_t* src[1] = {rgba.data()};
-    int pitch[1] = {video.width * 4};
+    int pitch[1] = {stride};
     sws_scale(sws, src, pitch, 0, video.height, f->data, f->linesize);
     sws_freeContext(sws);
     f->pts = static_cast<std::int64_t>(i);
@@ -193,6 +200,40 @@ void writeFixtureVideo(const std::filesystem::path& file, const FixtureVideo& vi
     } catch (const std::exception& e) {
         FAIL() << "cannot write the fixture video " << file << ": " << e.what();
     }
+}
+
+std::vector<std::int16_t> drain(video::SoundStream& stream) {
+    stream.listen();
+    std::vector<std::int16_t> all;
+    std::int64_t taken = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < deadline) {
+        // Over first: nothing is added after that, so what is there then is the rest.
+        const bool over = stream.over();
+        const std::int64_t there = stream.decoded() - taken;
+        if (there > 0) {
+            const std::size_t at = all.size();
+            all.resize(at + static_cast<std::size_t>(there) * video::SoundStream::kChannels);
+            stream.read(all.data() + at, static_cast<std::size_t>(there));
+            taken += there;
+        } else if (over) {
+            return all;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    ADD_FAILURE() << "the sound stream did not come to its end in 20 s";
+    return all;
+}
+
+std::vector<std::int16_t> soundOf(const std::filesystem::path& file, int rate) {
+    video::VideoDecoder decoder(file, video::VideoOptions{.soundRate = rate});
+    decoder.prepare();
+    if (!decoder.waitUntilPrepared()) {
+        ADD_FAILURE() << decoder.error();
+        return {};
+    }
+    return drain(decoder.sound());
 }
 
 ScratchFolder::ScratchFolder() {

@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <vector>
 
+namespace pelita::video {
+class SoundStream;
+}
+
 namespace pelita::test {
 
 using Rgb = std::array<std::uint8_t, 3>;
@@ -24,6 +28,13 @@ struct FixtureVideo {
 
 /// Writes `video` as VP8 with Opus sound in a WebM file; fails the calling test on error.
 void writeFixtureVideo(const std::filesystem::path& file, const FixtureVideo& video);
+
+/// Everything a video's sound stream gives, taken as a mixer would take it (the stream is
+/// listened to from now on) but only as fast as it is decoded, until its track is over.
+std::vector<std::int16_t> drain(video::SoundStream& stream);
+
+/// The whole sound track of `file` as its decoder streams it at `rate` Hz.
+std::vector<std::int16_t> soundOf(const std::filesystem::path& file, int rate);
 
 /// A folder of its own for one test, removed afterwards.
 struct ScratchFolder {

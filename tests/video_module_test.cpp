@@ -1,6 +1,7 @@
-// The player reaches FFmpeg only through the video module, loaded for the first video: the
-// program itself does not link FFmpeg, and a copy of it without a working module beside it
-// still starts, says once a video why it cannot play, and goes on to the menu.
+// The player reaches FFmpeg only through the video module, loaded for the first video once
+// the first frame is on screen: the program itself does not link FFmpeg, and a copy of it
+// without a working module beside it still starts, says once a video why it cannot play, and
+// goes on to the menu.
 
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -35,6 +36,28 @@ TEST(VideoModule, ThePlayerDoesNotLinkFfmpeg) {
     ASSERT_NE(libraries.find("libSDL2"), std::string::npos) << "ldd read the program: " << libraries;
     for (const char* ffmpeg : {"libavformat", "libavcodec", "libswscale", "libswresample", "libavutil"})
         EXPECT_EQ(libraries.find(ffmpeg), std::string::npos) << ffmpeg << " is linked: " << libraries;
+}
+
+// The player's first picture comes before FFmpeg: its start holds the module back until that
+// picture is on screen (ModuleHold). The dynamic loader says what it maps, and when.
+std::string mappedByAPlayer(const fs::path& data, int frames) {
+    return outputOf("LD_DEBUG=files SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(PELITA_BINARY) +
+                    "' --assets '" + assetsDir().string() + "' --scene splash --data-dir '" + data.string() +
+                    "' --frames " + std::to_string(frames) + " 2>&1");
+}
+
+TEST(VideoModule, AFirstStartShowsItsFirstFrameBeforeFfmpegIsMapped) {
+    ScratchFolder scratch;
+    // A first start (nothing stored) that ends with its first frame: the intro was asked for,
+    // but nothing of FFmpeg came in before that frame was on screen.
+    const std::string first = mappedByAPlayer(scratch / "first", 1);
+    ASSERT_NE(first.find("libSDL2"), std::string::npos) << "the loader's report was read: " << first;
+    EXPECT_EQ(first.find(PELITA_VIDEO_MODULE_NAME), std::string::npos) << first;
+    EXPECT_EQ(first.find("libavcodec"), std::string::npos) << first;
+    // One that goes on through a second of the splash gets the intro ready after that frame.
+    const std::string on = mappedByAPlayer(scratch / "on", 60);
+    EXPECT_NE(on.find(PELITA_VIDEO_MODULE_NAME), std::string::npos);
+    EXPECT_NE(on.find("libavcodec"), std::string::npos);
 }
 
 struct MissingModule {

@@ -318,6 +318,27 @@ const BadVideo kBadVideos[] = {
          writeBytes(assets / "video" / "cut.webm", bytes);
      },
      "video 'video/cut.webm': ends at ", false, true},
+    {"APlaylist", "video/list.webm",
+     [](const fs::path& assets) {
+         // Its part lies in the folder, yet a playlist is never played.
+         fs::copy_file(assets / "video" / "clip.webm", assets / "video" / "part.mkv");
+         writeBytes(assets / "video" / "list.webm",
+                    "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\npart.mkv\n#EXT-X-ENDLIST\n");
+     },
+     "video 'video/list.webm': is Apple HTTP Live Streaming; a video must be WebM or Matroska with VP8 or VP9 "
+     "pictures and Opus or Vorbis sound",
+     true, true},
+    {"PicturesTooLarge", "video/wide.webm",
+     [](const fs::path& assets) {
+         FixtureVideo wide;
+         wide.width = 4100;
+         wide.height = 16;
+         wide.pictures = {kColours[0]};
+         writeFixtureVideo(assets / "video" / "wide.webm", wide);
+     },
+     "video 'video/wide.webm': its pictures are 4100x16, larger than a video may have (4096 pixels on a side and "
+     "4096x2160 in all)",
+     true, true},
     {"OutsideTheAssets", "../clip.webm", nullptr, "video '../clip.webm': is outside the assets folder", true},
     {"NoFileNamed", "", nullptr, "video player 'Rusak' names no video file", true},
 };

@@ -36,9 +36,16 @@ ANIMALS=(
     bear:1f43b rabbit:1f430 lizard:1f98e cat:1f431 dog:1f436 elephant:1f418
     giraffe:1f992 chicken:1f414 fish:1f41f cow:1f42e horse:1f434
     duck:1f986 bird:1f426 butterfly:1f98b
+    rooster:1f413 turtle:1f422 crab:1f980 mouse:1f42d lion:1f981 bee:1f41d
+    penguin:1f427 whale:1f433 octopus:1f419
 )
-# The memory game deals its cards in file-name order, hence the letter prefixes.
-BINATANG=(a-kucing:1f431 b-anjing:1f436 c-gajah:1f418 d-ikan:1f41f e-burung:1f426)
+# The memory game's animals. Its folder is read in file-name order, hence the letter prefixes;
+# after the prefix comes the animal's name, which is also the name of the clip (kata-<name>)
+# said when its pair is found. Each game deals four of them.
+BINATANG=(
+    a-kucing:1f431 b-anjing:1f436 c-gajah:1f418 d-ikan:1f41f
+    e-burung:1f426 f-singa:1f981 g-katak:1f438 h-penguin:1f427
+)
 UI=(
     star:2b50 sun-smile:1f31e hand:1f446 hand-right:1f449
     sparkles:2728 home:1f3e0 arrow-left:2b05 arrow-right:27a1
@@ -53,7 +60,12 @@ THINGS=(
     bag:1f45c clock:23f0 cake:1f370 bus:1f68c cap:1f9e2 bread:1f35e ribbon:1f380 shirt:1f455
     snake:1f40d goat:1f410
 )
-SHADOWS=(bear rabbit lizard)
+# The animals of the animal boards, whose slots show their shadows. A face drawn from the front
+# would cast a round blot like any other, so a board's three are chosen to differ in outline.
+SHADOWS=(
+    bear rabbit lizard cow horse rooster fish turtle crab cat dog mouse
+    lion elephant giraffe bird butterfly bee penguin whale octopus
+)
 HANDMADE_UI=(card-back slot ring tile button panel round turn-device glow)
 BACKGROUNDS=(meadow sky sea room)
 

@@ -78,6 +78,45 @@ for k in 1 2 3 4 5 6 7; do
 done
 shot kata-kambing 670 "$out/kata-kambing-syllables.png" 640x360 "$tmp/spell.jsonl"
 
+# Stickers: a set played through (set 4: apel, baju, bola, each finished and left by its
+# arrow), its sticker page with the three stickers landed, the list's page with a star on each
+# tile, and the home menu's shelf with three stars.
+: >"$tmp/set.jsonl"
+for b in 0 1 2; do
+    f=$((150 + 330 * b))
+    for k in 1 2 3 4; do
+        echo "{\"frame\": $((f + 20 * (k - 1))), \"type\": \"drag\", \"from\": \"Board/huruf$k\", \"to\": \"Board/huruf${k}item\"}"
+    done
+    echo "{\"frame\": $((f + 300)), \"type\": \"click\", \"at\": \"Board/feed_benar/Lanjut\"}"
+done >>"$tmp/set.jsonl"
+printf '%s\n' '{"frame": 1300, "type": "click", "at": "Tombol/Lanjut"}' '{"frame": 1400, "type": "click", "at": "Kembali"}' >>"$tmp/set.jsonl"
+shot kata-apel 1240 "$out/stiker-4-finish.png" 640x360 "$tmp/set.jsonl"
+shot kata-apel 1360 "$out/belajar-stickers.png" 640x360 "$tmp/set.jsonl"
+shot kata-apel 1460 "$out/main-stickers.png" 640x360 "$tmp/set.jsonl"
+
+# The parents' gate with its first digit typed (seed 1 asks "lima puluh enam"; the 5 is on k4),
+# the corner's progress page from a store with six words, three animal boards and a best quiz of
+# 40, the question asked again when the voice is silenced, and the rest screen the menu gives
+# way to once the day's quarter of an hour is played.
+shotd() { # data-dir scene frames png size [replay]
+    local args=(--headless --strict --data-dir "$1" --scene "$2" --frames "$3" --seed 1 --screenshot "$4" --size "$5")
+    [[ -n ${6:-} ]] && args+=(--replay "$6")
+    SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$bin" "${args[@]}" >/dev/null
+    echo "$4"
+}
+echo '{"frame": 30, "type": "tap", "at": "Gerbang/tombol/k4"}' >"$tmp/gate.jsonl"
+shot gerbang 40 "$out/gerbang-typed.png" 640x360 "$tmp/gate.jsonl"
+mkdir -p "$tmp/progress"
+echo '{"selesai_kata-a": 1, "selesai_kata-air": 1, "selesai_kata-api": 1, "selesai_kata-bus": 1, "selesai_kata-apel": 1, "selesai_kata-kucing": 1, "selesai_hewan1": 1, "selesai_hewan2": 1, "selesai_hewan5": 1, "skor_terbaik": 40}' >"$tmp/progress/store.json"
+echo '{"frame": 10, "type": "tap", "at": "Tab/kemajuan"}' >"$tmp/progress.jsonl"
+shotd "$tmp/progress" orangtua 30 "$out/orangtua-progress.png" 640x360 "$tmp/progress.jsonl"
+echo '{"frame": 10, "type": "click", "at": "Atur/suara/pilihan/v0"}' >"$tmp/silence.jsonl"
+shot orangtua 30 "$out/orangtua-silence.png" 640x360 "$tmp/silence.jsonl"
+mkdir -p "$tmp/rest"
+# The headless runtime's clock says 1 January 2025 (--today).
+echo '{"batas_main": 15, "waktu_main": 900, "tanggal_main": 20250101}' >"$tmp/rest/store.json"
+shotd "$tmp/rest" main 60 "$out/main-rest.png" 640x360
+
 # A phone held upright: the game asks, with a picture, to turn it.
 shot main 180 "$out/main-9x16.png" 360x640
 

@@ -17,7 +17,9 @@ std::set<std::string> parseAssetIndex(const std::string& text, std::vector<std::
         // Written on another system, the index may end its lines with "\r\n".
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
-        if (safeRelative(line))
+        // A NUL ends a name where the system reads it, so a line holding one would list a file
+        // under a name that opens another ("a.svg\0x" opens "a.svg"): no file has that name.
+        if (safeRelative(line) && line.find('\0') == std::string::npos)
             names.insert(line);
         else
             refused.push_back(line);
@@ -54,7 +56,9 @@ std::vector<std::string> assetIndexProblems(const fs::path& folder) {
     }
     std::vector<std::string> refused;
     const std::set<std::string> listed = parseAssetIndex(text, refused);
-    for (const auto& r : refused) problems.push_back(shown + ": '" + r + "' is outside the assets folder" + mend);
+    for (const auto& r : refused)
+        problems.push_back(shown + ": '" + r + "' " +
+                           (r.find('\0') == std::string::npos ? "is outside the assets folder" : "holds a NUL") + mend);
     const std::set<std::string> present = filesIn(folder);
     for (const auto& name : listed)
         if (!present.count(name)) problems.push_back(shown + ": lists '" + name + "', which is not there" + mend);

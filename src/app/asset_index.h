@@ -17,7 +17,7 @@ constexpr const char* kAssetIndexCommand = "tools/write-asset-index.sh";
 constexpr std::size_t kMaxAssetIndexBytes = 1u << 20;
 
 /// The names of an index's text. Blank lines are skipped; a name that leaves the files ("..",
-/// absolute) is left out and told in `refused`.
+/// absolute) or that no file can have (it holds a NUL) is left out and told in `refused`.
 std::set<std::string> parseAssetIndex(const std::string& text, std::vector<std::string>& refused);
 
 /// How the index of `folder` and the files in it differ, a line per name, each saying how to

@@ -16,6 +16,16 @@ constexpr int kMaxChannels = 256;
 constexpr std::size_t kMaxEarly = 256;
 
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+// A tenth of a second of stereo silence at the mixer's rate: the loop a video's channel plays.
+Uint8 silentSamples[Audio::kRate / 10 * 4] = {};
+
+/// The effect on a video's channel, on the mixer's thread: the stream's next samples replace
+/// the silence, before the channel's volume is applied.
+void streamVideoSound(int, void* samples, int bytes, void* stream) {
+    static_cast<video::SoundStream*>(stream)->read(static_cast<std::int16_t*>(samples),
+                                                   static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t)));
+}
 }  // namespace
 
 Audio::Audio(World& world) : world_(world) { world_.addObserver(this); }
@@ -25,6 +35,7 @@ Audio::~Audio() {
     if (!open_) return;
     for (int c = 0; c < static_cast<int>(owners_.size()); ++c) halt(c);
     for (auto& [path, c] : chunks_) Mix_FreeChunk(c);
+    if (silence_) Mix_FreeChunk(silence_);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -101,8 +112,10 @@ Mix_Chunk* Audio::chunk(const ClipInfo& clip) {
 void Audio::halt(int channel) {
     Mix_HaltChannel(channel);
     Owner& o = owners_[static_cast<std::size_t>(channel)];
+    // A video's effect comes off its channel (under the mixer's lock) before the decoder whose
+    // stream it reads may go, and never stays for a clip that plays there next.
+    if (o.video) Mix_UnregisterAllEffects(channel);
     if (o.used && !o.oneShot) channels_.erase(keyOf(o.object, o.player));
-    if (o.borrowed) Mix_FreeChunk(o.borrowed);  // frees the chunk, never the borrowed samples
     o = Owner{};
 }
 
@@ -162,32 +175,40 @@ void Audio::playVideoSound(const WorldEvent& e) {
     const ObjectData* o = world_.get(e.object);
     if (!o || !o->video || !o->video->decoder) return;
     const std::shared_ptr<video::VideoDecoder> decoder = o->video->decoder;
-    const video::SoundTrack& track = decoder->sound();
-    if (track.samples.empty()) return;  // a video without sound
+    video::SoundStream& stream = decoder->sound();
+    if (!stream.hasSound()) return;  // a video without sound
     int rate = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&rate, &format, &channels);
-    if (track.rate != rate || format != AUDIO_S16SYS || channels != video::SoundTrack::kChannels) {
-        world_.log().error("video '" + o->video->video + "': its sound is made for " + std::to_string(track.rate) +
+    if (stream.rate() != rate || format != AUDIO_S16SYS || channels != video::SoundStream::kChannels) {
+        world_.log().error("video '" + o->video->video + "': its sound is made for " + std::to_string(stream.rate()) +
                            " Hz stereo but the mixer runs at " + std::to_string(rate) + " Hz; it plays silent");
         return;
     }
-    // The chunk only borrows the samples; the decoder that holds them stays with the channel.
-    auto* samples = reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(track.samples.data()));
-    Mix_Chunk* c = Mix_QuickLoad_RAW(samples, track.bytes());
-    if (!c) {
+    if (!silence_) silence_ = Mix_QuickLoad_RAW(silentSamples, sizeof silentSamples);
+    if (!silence_) {
         world_.log().error("video '" + o->video->video + "': its sound cannot be played: " + Mix_GetError());
         return;
     }
     const int ch = freeChannel();
-    if (ch < 0) {
-        Mix_FreeChunk(c);
+    if (ch < 0) return;
+    // The effect goes on before the channel plays (the channel is halted, so playing keeps it):
+    // the mixer never plays the silence alone, and the sound starts with its first sample.
+    Mix_UnregisterAllEffects(ch);
+    if (!Mix_RegisterEffect(ch, streamVideoSound, nullptr, &stream)) {
+        world_.log().error("video '" + o->video->video + "': its sound cannot be played: " + Mix_GetError());
         return;
     }
+    stream.listen();
     // The intro's sound is its tune: the parents' music volume is the one that holds for it.
-    owners_[static_cast<std::size_t>(ch)] = {true, false, e.object, kVideoPlayer, decoder, c, true, 1};
+    owners_[static_cast<std::size_t>(ch)] = {true, false, e.object, kVideoPlayer, decoder, true, 1};
     setVolume(ch);
-    Mix_PlayChannel(ch, c, 0);
+    Mix_PlayChannel(ch, silence_, -1);
+}
+
+void Audio::endPlayedVideoSounds() {
+    for (std::size_t c = 0; c < owners_.size(); ++c)
+        if (owners_[c].video && owners_[c].video->sound().drained()) halt(static_cast<int>(c));
 }
 
 void Audio::apply(const WorldEvent& e) {
@@ -223,7 +244,7 @@ void Audio::apply(const WorldEvent& e) {
             if (ch < 0) return;
             const PlayerData& p = o->players[static_cast<std::size_t>(e.player)];
             owners_[static_cast<std::size_t>(ch)] = {
-                true, true, e.object, e.player, nullptr, nullptr, false, p.volume * e.volume, p.speech};
+                true, true, e.object, e.player, nullptr, false, p.volume * e.volume, p.speech};
             setVolume(ch);
             Mix_PlayChannel(ch, c, 0);
             break;
@@ -263,6 +284,7 @@ void Audio::setVolume(int channel) {
 }
 
 void Audio::afterFrame() {
+    if (open_) endPlayedVideoSounds();
     // The World ramps the level frame by frame, so each step is small enough not to click.
     const float duck = speechDuckGain(world_);
     if (duck == duck_) return;

@@ -23,8 +23,11 @@ namespace pelita {
 /// button's click that also changes the scene is heard whole; only destroying its object cuts
 /// it. Clips are decoded once, when first played, and kept by path.
 ///
-/// A video's sound starts on a channel of its own in the frame its first picture shows, from
-/// the samples its decoder made at the mixer's rate, and ends with its object like a clip.
+/// A video's sound starts on a channel of its own in the frame its first picture shows and
+/// ends with its object like a clip. It is streamed: the channel plays silence on a loop and
+/// an effect on it puts in the samples the video's decoder has made at the mixer's rate, a
+/// few seconds ahead, so a long video's sound costs no more than a short one's. The channel
+/// is let go in the first frame after the last sample.
 ///
 /// Two volumes from the store scale everything: "volume_music" the looping players (the music),
 /// "volume_voice" every other sound (speech, praise and effects), each from 0 (mute) to 100,
@@ -77,9 +80,9 @@ private:
         bool oneShot = false;
         ObjectId object{};
         int player = 0;
-        // A video's sound: the chunk borrows the decoder's samples, so both are kept together.
+        // A video's sound: its decoder holds the stream the channel's effect reads, so it is
+        // kept until the channel is halted.
         std::shared_ptr<video::VideoDecoder> video;
-        Mix_Chunk* borrowed = nullptr;
         bool music = false;
         float volume = 1;     // before the stored volume
         bool speech = false;  // never lowered under speech
@@ -94,6 +97,7 @@ private:
     void silence(ObjectId object);
     void silenceEnded();
     void playVideoSound(const WorldEvent& event);
+    void endPlayedVideoSounds();
     void collect(const ObjectData& o, std::vector<ObjectId>& out) const;
     void setVolume(int channel);
 
@@ -103,6 +107,7 @@ private:
     bool paused_ = false;
     std::vector<WorldEvent> early_;  // what came before the device was open
     std::map<std::string, Mix_Chunk*> chunks_;
+    Mix_Chunk* silence_ = nullptr;  // what a video's channel loops; its effect puts the sound in
     std::map<Key, int> channels_;
     std::vector<Owner> owners_;
     float duck_ = 1;  // what sounds but speech play at now, from the last frame

@@ -14,6 +14,7 @@
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "platform/scene/scene_library.h"
+#include "platform/today.h"
 
 namespace pelita {
 
@@ -73,6 +74,8 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
         trace = std::make_unique<TraceWriter>(world, traceFile);
     }
 
+    // The day's play time counts by the date: a fixed date keeps the trace the same on any day.
+    fixToday(options.today);
     world.loadScene(options.scene);
     const FixedClock clock(options.fps);
     // A game that asks to be closed ends the run there, as the window would close.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "app/turn_hint.h"
+
 namespace pelita {
 
 void InputMapper::setWindowSize(int width, int height) { fit_ = CanvasFit::of(width, height); }
@@ -21,6 +23,7 @@ bool InputMapper::handle(const SDL_Event& e) {
             return false;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return false;
+            if (waitsForTurn(fit_)) return false;
             mouseAt_ = fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
             mouseDown_ = true;
             // Keep the mouse while it is pressed, so a release outside the window still drops.
@@ -65,6 +68,9 @@ bool InputMapper::touch(const SDL_TouchFingerEvent& e) {
     const Vec2 at = fromTouch(e.x, e.y);
     if (e.type == SDL_FINGERDOWN) {
         if (it != fingers_.end()) return false;  // a repeated down: the first one stands
+        // The board is not there while it waits for the screen to turn: a touch finds nothing.
+        // A finger that went down before the turn still moves and lifts what it holds.
+        if (waitsForTurn(fit_)) return false;
         int id = 1;
         while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
         fingers_.push_back({e.touchId, e.fingerId, id});

@@ -16,7 +16,8 @@ namespace pelita {
 /// finger gets the smallest free id from 1 up for as long as it touches. Mouse events that SDL
 /// makes up from touches, and touches it makes up from the mouse, are dropped, so one finger
 /// is never two pointers. A window resize changes the mapping for every later event, so a tile
-/// dragged during a resize stays under the finger.
+/// dragged during a resize stays under the finger. While the board waits for the screen to be
+/// turned (`waitsForTurn`) no new press reaches it.
 class InputMapper {
 public:
     explicit InputMapper(World& world) : world_(world) {}

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 
 const char* const kUsage =
     "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH] [--fullscreen] [--frames N]\n"
-    "       pelita --headless [--scene NAME] [--frames N] [--fps N] [--seed S] [--replay in.jsonl]\n"
+    "       pelita --headless [--scene NAME] [--frames N] [--fps N] [--seed S] [--today YYYYMMDD] [--replay in.jsonl]\n"
     "                         [--trace out.jsonl] [--screenshot out.png] [--size WxH] [--strict]\n"
     "       pelita check [--assets DIR] [scene.json ...]\n"
     "  --packed  read the assets as an app package does: each file by name, folders from index.txt\n";
@@ -65,6 +65,11 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             std::uint32_t s = 0;
             if (!value(v) || !number(v, s)) return error = "--seed needs a whole number", std::nullopt;
             o.seed = s;
+        } else if (a == "--today") {
+            std::uint32_t d = 0;
+            if (!value(v) || !number(v, d) || d < 10000101 || d > 99991231)
+                return error = "--today needs a date written YYYYMMDD", std::nullopt;
+            o.today = static_cast<std::int32_t>(d);
         } else if (a == "--replay") {
             if (!value(o.replay)) return std::nullopt;
         } else if (a == "--trace") {

@@ -16,6 +16,9 @@ struct Options {
     bool framesGiven = false;  // a window quits after --frames N pictures only when asked
     int fps = 60;
     std::optional<std::uint32_t> seed;
+    // headless: the day the device's clock says (YYYYMMDD); fixed, so a run's trace is the same
+    // on any day
+    std::int32_t today = 20250101;
     std::string replay, trace, screenshot;
     std::string assets;   // empty: found next to the program
     std::string dataDir;  // empty: the player's data folder (the headless runtime keeps it in memory)

@@ -18,6 +18,11 @@ namespace pelita {
 ///
 /// A file that opens is there, even when the index is older than the package; a listed file
 /// that does not open is not (the browser's page leaves the intro's film out, for one).
+///
+/// Where the package is a folder of a real file system (the desktop's `--packed`, the browser's
+/// file system), it answers as that folder does: a link counts only while it stays inside, a
+/// pipe or a device is no file, and a folder is told as a folder, listed or not. No name is
+/// opened before its kind is known, and none is opened in a way that could wait.
 class PackedFiles final : public FileSource {
 public:
     /// The package whose files SDL opens as `prefix` + name: "" on Android (the top of the
@@ -34,11 +39,16 @@ public:
     PackedFiles(std::string prefix, std::set<std::string> listed);
 
 private:
-    bool opens(const std::string& name) const;
+    /// True when `name` is a file to read: by its kind on a file system, else by opening it.
+    bool isFile(const std::string& name) const;
+    void take(std::set<std::string> listed);
 
     std::string prefix_;
     std::set<std::string> listed_;
     std::set<std::string> folders_;  // every folder a listed file lies in
+    /// The package's folder where there is one to look at (none in an Android package, whose
+    /// assets only the asset manager reads): it tells what a name is before it is opened.
+    std::shared_ptr<const FileSource> disk_;
 };
 
 /// The files a run reads: the assets folder itself, or, with --packed, the folder read as a

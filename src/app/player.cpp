@@ -1,6 +1,7 @@
 #include "app/player.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -10,13 +11,12 @@
 
 #include "app/packed_files.h"
 #include "app/real_steps.h"
+#include "platform/engine/component_kind.h"
 #include "platform/store.h"
 
 namespace pelita {
 
 namespace {
-
-constexpr Uint64 kFrameMicros = 1'000'000 / 60;  // the frame cap while things move
 
 // SDL's preference folder: the app's own storage on Android, %APPDATA%\pelita on Windows, and
 // on Linux $XDG_DATA_HOME/pelita (no organisation folder), the same folder as before SDL chose it.
@@ -31,6 +31,56 @@ std::filesystem::path dataFolder(const Options& options) {
 }
 
 }  // namespace
+
+namespace {
+
+/// The fastest a keyframed value changes, per second.
+float fastest(const std::vector<Keyframe>& keys) {
+    float most = 0;
+    for (std::size_t i = 1; i < keys.size(); ++i)
+        if (const double span = keys[i].time - keys[i - 1].time; span > 0)
+            most = std::max(most, static_cast<float>(std::abs(keys[i].value - keys[i - 1].value) / span));
+    return most;
+}
+
+/// How fast, in logical pixels a second, the looping state of an animation moves its object at
+/// most: its offsets, its way along its reach and the edge of its picture as it scales.
+float loopSpeed(const ObjectData& o, const AnimationState& s) {
+    const float reach = std::hypot(o.animation->reach.x, o.animation->reach.y);
+    const float size = std::max(o.size.x, o.size.y) > 0 ? std::max(o.size.x, o.size.y) * o.scale : 100.0f;
+    return std::max(fastest(s.x), fastest(s.y)) + fastest(s.along) * reach + fastest(s.scale) * size / 2;
+}
+
+}  // namespace
+
+bool Player::onlyDecorationsMove(const World& world) {
+    if (world.loadPending() || world.input().pending() || world.input().busy()) return false;
+    const Ticks now = world.now();
+    bool loops = false, other = false;
+    world.visit([&](const SceneObject& handle, int) {
+        const ObjectData* o = other ? nullptr : world.get(handle.id());
+        if (!o) return;
+        for (const ComponentKind* kind : componentKinds()) {
+            if (!kind->moving || !kind->moving(*o, now)) continue;
+            if (kind->movesOnlyWhenShown && !world.activeInHierarchy(handle.id())) continue;
+            const AnimationState* state = o->animation && std::strcmp(kind->key, "animation") == 0 &&
+                                                  o->animation->current >= 0 &&
+                                                  o->animation->current < static_cast<int>(o->animation->states.size())
+                                              ? &o->animation->states[static_cast<std::size_t>(o->animation->current)]
+                                              : nullptr;
+            // A hand that shows the way from a piece to its place crosses the board in a
+            // second: at the slow rate it would jump. Only slow loops are decorations.
+            const bool slow = state && state->loop && loopSpeed(*o, *state) <= kDecorationSpeed;
+            (slow ? loops : other) = true;
+        }
+    });
+    return loops && !other;
+}
+
+Uint64 Player::frameGap() const {
+    if (draw_ && draw_->animating()) return kFrameMicros;
+    return world_ && onlyDecorationsMove(*world_) ? kDecorationFrameMicros : kFrameMicros;
+}
 
 std::filesystem::path Player::rasterFolder(const Options& options) {
     namespace fs = std::filesystem;
@@ -137,6 +187,8 @@ bool Player::open() {
     SDL_GetWindowSize(window_, &w, &h);
     input_->setWindowSize(w, h);
 
+    // The first scene may ask for a video; its decoder waits for the first picture.
+    firstPictureHold_.emplace();
     world_->loadScene(firstScene(options_, *setup_.files));
     running_ = true;
     return true;
@@ -239,13 +291,25 @@ void Player::frame(Ticks dt) {
 }
 
 void Player::present() {
-    SDL_RenderPresent(renderer_);
+    // Drawn in part on the window's own pixels: only those parts go to the screen.
+    const auto& parts = draw_->drawnRegions();
+    if (draw_->drewPart() && SDL_RenderGetWindow(renderer_) == window_) {
+        SDL_RenderFlush(renderer_);
+        // A window that lost its pixels on the way is drawn whole next time.
+        if (SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size())) != 0)
+            draw_->invalidate();
+    } else {
+        SDL_RenderPresent(renderer_);
+    }
     redraw_ = false;
     ++presented_;
     if (setup_.maxFrames && presented_ >= setup_.maxFrames) running_ = false;
     // Sound is opened once the first picture is up: nothing on the first frame waits for it
     // (and a run that ends here needs none).
-    if (presented_ == 1 && running_) audio_->open();
+    if (presented_ == 1 && running_) {
+        audio_->open();
+        firstPictureHold_.reset();
+    }
     // New rasters go to disk once the picture is up, so writing them never delays it.
     rasters_->flush();
 }
@@ -282,8 +346,17 @@ int Player::run() {
         const Uint64 start = microsNow();
         frame(steps.next(start));
         if (running_ && (world_->moving() || draw_->animating()) && !world_->loadPending()) {
-            const Uint64 spent = microsNow() - start;
-            if (spent < kFrameMicros) SDL_Delay(static_cast<Uint32>((kFrameMicros - spent) / 1000));
+            const Uint64 gap = frameGap(), spent = microsNow() - start;
+            if (spent < gap && gap > kFrameMicros) {
+                // A long wait between slow poses ends at once when a touch comes, and no later
+                // than a routine or a sound is due.
+                Uint64 wait = gap - spent;
+                if (const auto due = world_->nextWakeTicks())
+                    wait = std::min<Uint64>(wait, static_cast<Uint64>(std::max<Ticks>(0, *due - world_->now())));
+                if (SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000))) handle(e);
+            } else if (spent < gap) {
+                SDL_Delay(static_cast<Uint32>((gap - spent) / 1000));
+            }
         }
     }
     world_->store().flush();

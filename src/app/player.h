@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "app/texture_cache.h"
 #include "platform/engine/world.h"
 #include "platform/scene/scene_library.h"
+#include "platform/video/module_hold.h"
 
 namespace pelita {
 
@@ -66,6 +68,22 @@ public:
     std::uint64_t framesPresented() const { return presented_; }
     const TextureCache& textures() const { return *textures_; }
     const Renderer& renderer() const { return *draw_; }
+    SDL_Window* window() const { return window_; }
+    /// The frame cap: a 60th of a second while anything moves, a 12th while all that moves on
+    /// screen is looping decorations (a bobbing question mark, pointing hands, pulsing rings):
+    /// their slow poses need no more, and each pose of a pulsing ring is a picture scaled anew,
+    /// the dearest thing the software renderer draws; in microseconds.
+    static constexpr Uint64 kFrameMicros = 1'000'000 / 60;
+    static constexpr Uint64 kDecorationFrameMicros = 1'000'000 / 12;
+    /// How fast a looping animation may move its object, in logical pixels a second, to count
+    /// as a slow decoration: some 3 pixels a frame at the slow rate.
+    static constexpr float kDecorationSpeed = 40;
+    Uint64 frameGap() const;
+    /// True when the World moves on screen only by slow looping animations: no input is held or
+    /// queued, no scene waits, nothing fades, bursts, plays or animates once, and no loop moves
+    /// faster than kDecorationSpeed.
+    static bool onlyDecorationsMove(const World& world);
+
     /// Where the rasters are kept between runs: the cache folder, or "rasters" in --data-dir.
     static std::filesystem::path rasterFolder(const Options& options);
     /// The first scene: the one asked for, else the splash when it exists, else the first board.
@@ -78,6 +96,10 @@ private:
     /// F11: the window fills the screen, or is a window again.
     void toggleFullscreen();
 
+    /// Held from the first scene's load until its first picture is shown (module_hold.h).
+    /// Declared first, so a run that ends with that picture lets go only once the World's
+    /// decoders are stopped: they never load the module on the way out.
+    std::optional<video::ModuleHold> firstPictureHold_;
     Options options_;
     Setup setup_;
     std::ostream& err_;

@@ -5,10 +5,16 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <system_error>
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include "platform/engine/replace_file.h"
 
@@ -19,8 +25,12 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kMagic[4] = {'P', 'L', 'R', 'S'};
-constexpr std::uint32_t kFormat = 1;
+// 1: no checksum. 2: the header carries a checksum of the pixels. A file of another format
+// is stale, not damaged: it is removed quietly and the picture kept again in this format.
+constexpr std::uint32_t kFormat = 2;
 constexpr const char* kExtension = ".raster";
+// A temp file of a write that never finished (its program stopped) is this old at least.
+constexpr auto kLeftoverAge = std::chrono::hours(1);
 
 /// The file's first bytes. A raster made by another SDL_image may look different: such a file
 /// is stale, not damaged.
@@ -32,7 +42,95 @@ struct Header {
     std::uint32_t stretched;
     std::uint64_t content;
     std::uint32_t width, height;  // the pixels that follow (a kept shape may be a pixel narrower)
+    std::uint64_t pixelSum;       // PixelSum of the unpacked pixels
 };
+
+/// A checksum of pixels as they are added, in pieces of any size: four lanes of 64 bits, each
+/// taking every fourth word with one multiplication, so that it keeps up with unpacking. Each
+/// step maps a lane's value one to one, so a lane that differs once differs to the end: one
+/// changed word always changes the sum, and more changes leave it alike only by a 1 in 2^64
+/// chance.
+class PixelSum {
+public:
+    void add(const void* data, std::size_t size) {
+        auto bytes = static_cast<const unsigned char*>(data);
+        total_ += size;
+        if (held_ > 0) {
+            const std::size_t take = std::min(size, sizeof block_ - held_);
+            std::memcpy(block_ + held_, bytes, take);
+            held_ += take;
+            bytes += take;
+            size -= take;
+            if (held_ < sizeof block_) return;
+            round(block_);
+            held_ = 0;
+        }
+        for (; size >= sizeof block_; bytes += sizeof block_, size -= sizeof block_) round(bytes);
+        std::memcpy(block_, bytes, size);
+        held_ = size;
+    }
+    std::uint64_t done() const {
+        std::uint64_t h = total_ * kPrime1;
+        for (const std::uint64_t lane : lanes_) h = rotl(h ^ mix(lane), 27) * kPrime1 + kPrime2;
+        for (std::size_t i = 0; i < held_; ++i) h = rotl(h ^ (block_[i] * kPrime2), 11) * kPrime1;
+        h ^= h >> 33;
+        h *= kPrime2;
+        h ^= h >> 29;
+        return h;
+    }
+
+private:
+    static constexpr std::uint64_t kPrime1 = 0x9E3779B185EBCA87ull, kPrime2 = 0xC2B2AE3D27D4EB4Full;
+    static std::uint64_t rotl(std::uint64_t v, int n) { return v << n | v >> (64 - n); }
+    static std::uint64_t mix(std::uint64_t v) { return rotl(v * kPrime2, 31) * kPrime1; }
+    void round(const unsigned char* at) {
+        for (int i = 0; i < 4; ++i) {
+            std::uint64_t word;
+            std::memcpy(&word, at + 8 * i, sizeof word);
+            lanes_[i] = rotl((lanes_[i] ^ word) * kPrime1, 31);
+        }
+    }
+    std::uint64_t lanes_[4] = {kPrime1 + kPrime2, kPrime2, 0, 0 - kPrime1};
+    unsigned char block_[32]{};
+    std::size_t held_ = 0;
+    std::uint64_t total_ = 0;
+};
+
+/// Whether the file at `path` begins as this cache's files begin (its magic and one of its
+/// formats): only such files are this cache's to remove. Read without following a link.
+bool writtenByTheCache(const fs::path& path) {
+#ifndef _WIN32
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    char head[8]{};
+    const bool ours = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, sizeof head) == sizeof head;
+    ::close(fd);
+    std::uint32_t format = 0;
+    std::memcpy(&format, head + 4, sizeof format);
+    return ours && std::memcmp(head, kMagic, sizeof kMagic) == 0 && format >= 1 && format <= kFormat;
+#else
+    (void)path;
+    return false;
+#endif
+}
+
+/// Whether `name` is the name of a raster: "<16 hex digits>-<width>x<height>[s].raster".
+bool isRasterName(const std::string& name) {
+    std::size_t i = 0;
+    const auto run = [&](bool hex) {
+        const std::size_t from = i;
+        for (; i < name.size(); ++i) {
+            const char c = name[i];
+            if (!((c >= '0' && c <= '9') || (hex && c >= 'a' && c <= 'f'))) break;
+        }
+        return i - from;
+    };
+    const auto next = [&](char c) { return i < name.size() && name[i++] == c; };
+    if (run(true) != 16 || !next('-') || run(false) == 0 || !next('x') || run(false) == 0) return false;
+    if (i < name.size() && name[i] == 's') ++i;
+    return name.compare(i, std::string::npos, kExtension) == 0;
+}
 
 std::uint32_t rasteriserVersion() {
     const SDL_version* v = IMG_Linked_Version();
@@ -71,38 +169,61 @@ void RasterStore::damaged(const fs::path& file, const std::string& why) {
     fs::remove(file, ec);
 }
 
-SDL_Surface* RasterStore::load(const RasterKey& key) {
-    const fs::path file = folder_ / key.fileName();
+bool RasterStore::folderIsLink() {
+    if (linked_) return true;
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(file, ec);
-    if (ec || !fs::exists(status)) return nullptr;
-    if (!fs::is_regular_file(status)) {
-        // A link or a folder under a raster's name is nothing this cache wrote.
-        damaged(file, "is not a file of its own");
-        return nullptr;
-    }
+    if (!fs::is_symlink(fs::symlink_status(folder_, ec))) return false;
+    // What a link leads to is not the cache's: nothing there is read, written or removed.
+    log_.error("raster cache folder '" + folder_.string() +
+               "' is a link, which the cache does not follow; pictures are drawn afresh");
+    linked_ = broken_ = true;
+    queue_.clear();
+    return true;
+}
+
+SDL_Surface* RasterStore::load(const RasterKey& key) {
+    if (folderIsLink()) return nullptr;
+    const fs::path file = folder_ / key.fileName();
     // A raster packs to no more than its pixels and a little: anything larger is not one, and
     // is not read into memory.
     const std::size_t mostPixels = (static_cast<std::size_t>(std::max(key.width, 0)) + 1) *
                                    (static_cast<std::size_t>(std::max(key.height, 0)) + 1) * 4;
-    const std::uintmax_t size = fs::file_size(file, ec);
-    if (ec || size > sizeof(Header) + ZSTD_compressBound(mostPixels)) {
-        damaged(file, "is larger than a raster of its size");
+    std::string bytes, why;
+    switch (readOwnFile(file, sizeof(Header) + ZSTD_compressBound(mostPixels), bytes, why)) {
+        case OwnFile::Read:
+            break;
+        case OwnFile::Link:
+        case OwnFile::NotAFile:
+            // A link or a folder under a raster's name is nothing this cache wrote.
+            damaged(file, "is not a file of its own");
+            return nullptr;
+        case OwnFile::TooLarge:
+            damaged(file, "is larger than a raster of its size");
+            return nullptr;
+        case OwnFile::Missing:
+        case OwnFile::Failed:
+            return nullptr;
+    }
+    std::error_code ec;
+    std::uint32_t format = 0;
+    if (bytes.size() < sizeof kMagic + sizeof format || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+        damaged(file, "is not a raster");
         return nullptr;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return nullptr;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
+    std::memcpy(&format, bytes.data() + sizeof kMagic, sizeof format);
+    if (format != kFormat) {
+        fs::remove(file, ec);  // left by another version of the game: quietly made again
+        return nullptr;
+    }
     Header h{};
-    if (bytes.size() < sizeof h || std::memcmp(bytes.data(), kMagic, sizeof kMagic) != 0) {
+    if (bytes.size() < sizeof h) {
         damaged(file, "is not a raster");
         return nullptr;
     }
     std::memcpy(&h, bytes.data(), sizeof h);
     const Header want = headerOf(key);
-    if (h.format != want.format || h.rasteriser != want.rasteriser) {
-        fs::remove(file, ec);  // left by another version of the game: quietly made again
+    if (h.rasteriser != want.rasteriser) {
+        fs::remove(file, ec);  // made by another SDL_image: quietly made again
         return nullptr;
     }
     if (h.askedWidth != want.askedWidth || h.askedHeight != want.askedHeight || h.stretched != want.stretched ||
@@ -135,6 +256,15 @@ SDL_Surface* RasterStore::load(const RasterKey& key) {
                 std::string("cannot be unpacked (") + (ZSTD_isError(got) ? ZSTD_getErrorName(got) : "short") + ")");
         return nullptr;
     }
+    // A changed byte in the packed pixels may still unpack, to other colours: the sum of what
+    // was kept tells.
+    PixelSum sum;
+    sum.add(s->pixels, pixels);
+    if (sum.done() != h.pixelSum) {
+        SDL_FreeSurface(s);
+        damaged(file, "holds pixels that do not match their checksum");
+        return nullptr;
+    }
     // Used now: the folder's trim removes what was used longest ago.
     fs::last_write_time(file, fs::file_time_type::clock::now(), ec);
     return s;
@@ -160,11 +290,13 @@ std::vector<char> RasterStore::pack(const RasterKey& key, const SDL_Surface* sur
     ZSTD_CCtx_setParameter(cctx, ZSTD_c_compressionLevel, 1);
     ZSTD_CCtx_setPledgedSrcSize(cctx, rowBytes * static_cast<std::size_t>(surface->h));
     std::vector<char> chunk(ZSTD_CStreamOutSize());
+    PixelSum sum;
     bool ok = true;
     for (int y = 0; y < surface->h && ok; ++y) {
         const bool last = y + 1 == surface->h;
-        ZSTD_inBuffer in{static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                         rowBytes, 0};
+        const char* row = static_cast<const char*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch;
+        sum.add(row, rowBytes);
+        ZSTD_inBuffer in{row, rowBytes, 0};
         for (bool done = false; !done && ok;) {
             ZSTD_outBuffer o{chunk.data(), chunk.size(), 0};
             const std::size_t left = ZSTD_compressStream2(cctx, &o, &in, last ? ZSTD_e_end : ZSTD_e_continue);
@@ -175,6 +307,8 @@ std::vector<char> RasterStore::pack(const RasterKey& key, const SDL_Surface* sur
     }
     ZSTD_freeCCtx(cctx);
     if (!ok) return {};
+    h.pixelSum = sum.done();
+    std::memcpy(out.data(), &h, sizeof h);
     return out;
 }
 
@@ -183,7 +317,8 @@ bool RasterStore::write(const RasterKey& key, const std::vector<char>& bytes) {
     fs::create_directories(folder_, ec);
     const fs::path file = folder_ / key.fileName();
     // Renamed into place, so a run that stops half-way never leaves half a raster under its
-    // name, and written as a new file, never through a link left in the temp file's place.
+    // name, and written as a new file under this process's own temp name, never through a link
+    // left there: two players caching into one folder never meet in a temp file.
     const std::string why = replaceFile(file, std::string_view(bytes.data(), bytes.size()), Durability::Cache);
     if (!why.empty()) {
         log_.error("raster cache folder '" + folder_.string() + "' cannot be written (" + why +
@@ -194,7 +329,7 @@ bool RasterStore::write(const RasterKey& key, const std::vector<char>& bytes) {
 }
 
 void RasterStore::flush() {
-    if (queue_.empty()) return;
+    if (queue_.empty() || folderIsLink()) return;
     for (const Queued& q : queue_)
         if (!broken_ && !q.bytes.empty() && !write(q.key, q.bytes)) broken_ = true;
     queue_.clear();
@@ -210,12 +345,25 @@ void RasterStore::trim() {
     std::vector<File> files;
     std::uintmax_t total = 0;
     std::error_code ec;
+    if (folderIsLink()) return;
+    const auto leftoverBefore = fs::file_time_type::clock::now() - kLeftoverAge;
     for (const auto& entry : fs::directory_iterator(folder_, ec)) {
-        if (entry.path().extension() != kExtension) continue;
-        std::error_code e1, e2;
+        // Only files of their own: a link is never followed (nor counted), a folder never entered.
+        std::error_code e0, e1, e2;
+        if (!fs::is_regular_file(entry.symlink_status(e0)) || e0) continue;
+        const std::string name = entry.path().filename().string();
+        const std::size_t tmp = name.rfind(std::string(kExtension) + ".tmp");
+        const bool leftover =
+            tmp != std::string::npos && isTempNameOf(name, name.substr(0, tmp + std::strlen(kExtension)));
+        if (!isRasterName(name) && !leftover) continue;
         const std::uintmax_t size = entry.file_size(e1);
         const fs::file_time_type used = entry.last_write_time(e2);
         if (e1 || e2) continue;
+        if (leftover) {
+            // A write of a player that stopped half-way; one still writing is younger.
+            if (used < leftoverBefore && writtenByTheCache(entry.path())) fs::remove(entry.path(), ec);
+            continue;
+        }
         files.push_back({entry.path(), size, used});
         total += size;
     }
@@ -223,7 +371,9 @@ void RasterStore::trim() {
     std::sort(files.begin(), files.end(), [](const File& a, const File& b) { return a.used < b.used; });
     for (const File& f : files) {
         if (total <= limit_) break;
-        if (fs::remove(f.path, ec)) total -= f.size;
+        // A file under a raster's name that this cache did not write is not its to remove, and
+        // does not count against the folder's limit.
+        if (!writtenByTheCache(f.path) || fs::remove(f.path, ec)) total -= f.size;
     }
 }
 

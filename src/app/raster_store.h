@@ -27,7 +27,11 @@ struct RasterKey {
 ///
 /// A raster to keep is packed at once (its pixels are not held) and written by `flush`, which
 /// the player calls once the frame is on screen, so writing never delays a picture. The folder is kept under
-/// `limitBytes` by removing the files used longest ago. A damaged file is logged, removed and drawn afresh.
+/// `limitBytes` by removing the files used longest ago, and only files this cache wrote (its
+/// header's first bytes); a link is never followed, and a folder that is a link is not used.
+/// A damaged file (a checksum of the pixels in its header tells a changed byte) is logged,
+/// removed and drawn afresh; a file of an older format is stale and quietly made again. Two
+/// players may cache into one folder at once: each writes under temp names of its own.
 class RasterStore {
 public:
     static constexpr std::uintmax_t kDefaultLimit = 32u << 20;
@@ -55,6 +59,8 @@ private:
     static std::vector<char> pack(const RasterKey& key, const SDL_Surface* surface);
     bool write(const RasterKey& key, const std::vector<char>& bytes);
     void trim();
+    /// Whether the folder is a link, said once: then the cache is not used at all.
+    bool folderIsLink();
     void damaged(const std::filesystem::path& file, const std::string& why);
 
     std::filesystem::path folder_;
@@ -62,6 +68,7 @@ private:
     std::uintmax_t limit_;
     std::vector<Queued> queue_;
     bool broken_ = false;  // the folder cannot be written: say so once, then draw without it
+    bool linked_ = false;  // the folder is a link: said once, then nothing is read or written
 };
 
 }  // namespace pelita

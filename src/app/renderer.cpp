@@ -85,11 +85,126 @@ bool Renderer::draw(const World& world, bool onlyIfChanged) {
     cache_.endFrame();
     video_.endFrame();
 
-    const bool same = !last_.empty() && ops_ == last_;
+    const SDL_Rect whole{0, 0, fit_.width, fit_.height};
+    std::vector<SDL_Rect> changed;
+    if (onlyIfChanged) changed = last_.empty() ? std::vector<SDL_Rect>{whole} : changes(last_, ops_);
     std::swap(ops_, last_);
-    if (onlyIfChanged && same) return false;
-    play(last_);
+    if (onlyIfChanged && changed.empty()) return false;
+    // Asked for whole, or most of the output changed: one pass over all of it.
+    long area = 0;
+    for (const SDL_Rect& r : changed) area += static_cast<long>(r.w) * r.h;
+    part_ = onlyIfChanged && keepsPixels_ && area * 2 < static_cast<long>(whole.w) * whole.h;
+    if (part_) {
+        for (const SDL_Rect& r : changed) playWithin(last_, r);
+        regions_ = std::move(changed);
+    } else {
+        play(last_);
+        regions_.assign(1, whole);
+    }
     return true;
+}
+
+bool Renderer::rendererKeepsPixels(SDL_Renderer* renderer) {
+    // The software renderer draws into a picture in memory that stays as it was left; a
+    // graphics card's back buffer may hold anything after it is shown.
+    SDL_RendererInfo info{};
+    return renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
+namespace {
+
+/// Every output pixel a drawing call may touch, with a pixel to spare on each side, within the
+/// output.
+SDL_Rect reach(const DrawOp& op, int width, int height) {
+    if (op.kind == DrawOp::Kind::Clear) return {0, 0, width, height};
+    float x0 = op.x, y0 = op.y, x1 = op.x + op.w, y1 = op.y + op.h;
+    if (op.kind == DrawOp::Kind::Turned) {
+        // Turned about its centre it stays within the circle through its corners; SDL turns it
+        // into a picture of whole pixels a pixel larger than that.
+        const float cx = op.x + op.w / 2, cy = op.y + op.h / 2, r = std::hypot(op.w, op.h) / 2 + 1;
+        x0 = cx - r, y0 = cy - r, x1 = cx + r, y1 = cy + r;
+    }
+    const int left = std::max(0, static_cast<int>(std::floor(x0)) - 1);
+    const int top = std::max(0, static_cast<int>(std::floor(y0)) - 1);
+    const int right = std::min(width, static_cast<int>(std::ceil(x1)) + 1);
+    const int bottom = std::min(height, static_cast<int>(std::ceil(y1)) + 1);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+/// True for a call whose picture is scaled or turned on the way: cut by a clip rectangle, SDL
+/// would sample it from another starting point, so it is drawn whole or not at all.
+bool resampled(const DrawOp& op) {
+    if (op.kind == DrawOp::Kind::Turned || op.kind == DrawOp::Kind::Outline) return true;
+    if (op.kind != DrawOp::Kind::Copy || !op.texture) return false;
+    int w = 0, h = 0;
+    SDL_QueryTexture(op.texture, nullptr, nullptr, &w, &h);
+    return static_cast<int>(op.w) != w || static_cast<int>(op.h) != h;
+}
+
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+/// Adds a rectangle to a list of rectangles that do not overlap, merging it with those it meets.
+void add(std::vector<SDL_Rect>& list, SDL_Rect r) {
+    if (r.w <= 0 || r.h <= 0) return;
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (SDL_HasIntersection(&list[i], &r)) {
+                SDL_UnionRect(&list[i], &r, &r);
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                merged = true;
+                break;
+            }
+    }
+    list.push_back(r);
+}
+
+}  // namespace
+
+std::vector<SDL_Rect> Renderer::changes(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now) const {
+    const int w = fit_.width, h = fit_.height;
+    std::vector<SDL_Rect> out;
+    // The calls both frames begin and end with alike leave alike pixels wherever nothing
+    // between them draws. Between them, calls at the same place in a list of the same length
+    // that are alike do too; otherwise everything both frames draw there counts.
+    const std::size_t n = before.size(), m = now.size();
+    std::size_t head = 0;
+    while (head < n && head < m && before[head] == now[head]) ++head;
+    std::size_t tail = 0;
+    while (tail < n - head && tail < m - head && before[n - 1 - tail] == now[m - 1 - tail]) ++tail;
+    if (n == m) {
+        for (std::size_t i = head; i < n - tail; ++i)
+            if (before[i] != now[i]) {
+                add(out, reach(before[i], w, h));
+                add(out, reach(now[i], w, h));
+            }
+    } else {
+        for (std::size_t i = head; i < n - tail; ++i) add(out, reach(before[i], w, h));
+        for (std::size_t i = head; i < m - tail; ++i) add(out, reach(now[i], w, h));
+    }
+    if (out.empty()) return out;
+    // A scaled or turned picture is never cut: where one reaches into a changed part, all of
+    // it is drawn again.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const DrawOp& op : now) {
+            if (!resampled(op)) continue;
+            const SDL_Rect r = reach(op, w, h);
+            bool meets = false, inside = false;
+            for (const SDL_Rect& c : out) {
+                meets = meets || SDL_HasIntersection(&c, &r);
+                inside = inside || contains(c, r);
+            }
+            if (meets && !inside) {
+                add(out, r);
+                grew = true;
+            }
+        }
+    }
+    return out;
 }
 
 void Renderer::record(const World& world) {
@@ -143,12 +258,15 @@ void Renderer::record(const World& world) {
         if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
         if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
     };
-    stack_.assign(1, Frame{});
-    world.visit(drawObject);
-    if (feel_.anyOnTop()) {
-        liftedPass = true;
+    // A phone held upright shows the turn picture alone: the board waits for the turn.
+    if (!waitsForTurn(fit_)) {
         stack_.assign(1, Frame{});
         world.visit(drawObject);
+        if (feel_.anyOnTop()) {
+            liftedPass = true;
+            stack_.assign(1, Frame{});
+            world.visit(drawObject);
+        }
     }
     if (const auto hint = turnHint(cache_, fit_))
         copy(hint->texture, hint->box, {255, 255, 255, 255}, SDL_BLENDMODE_BLEND);
@@ -211,6 +329,27 @@ void Renderer::play(const std::vector<DrawOp>& ops) {
                 break;
         }
     }
+}
+
+void Renderer::playWithin(const std::vector<DrawOp>& ops, const SDL_Rect& clip) {
+    // The clear ignores the clip rectangle: within it, it is a plain fill of its colour.
+    std::vector<DrawOp> within;
+    for (const DrawOp& op : ops) {
+        const SDL_Rect r = reach(op, fit_.width, fit_.height);
+        if (!SDL_HasIntersection(&r, &clip)) continue;
+        within.push_back(op);
+        if (op.kind == DrawOp::Kind::Clear) {
+            within.back().kind = DrawOp::Kind::Fill;
+            within.back().blend = SDL_BLENDMODE_NONE;
+            within.back().x = static_cast<float>(clip.x);
+            within.back().y = static_cast<float>(clip.y);
+            within.back().w = static_cast<float>(clip.w);
+            within.back().h = static_cast<float>(clip.h);
+        }
+    }
+    SDL_RenderSetClipRect(sdl_, &clip);
+    play(within);
+    SDL_RenderSetClipRect(sdl_, nullptr);
 }
 
 namespace {

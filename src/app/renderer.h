@@ -50,12 +50,22 @@ class Renderer {
 public:
     Renderer(SDL_Renderer* renderer, TextureCache& cache) : sdl_(renderer), cache_(cache) {}
 
-    /// Draws the whole frame into the renderer's output (does not present) and returns true.
-    /// With `onlyIfChanged`, a frame that would look exactly like the last one drawn is not
-    /// drawn, and the answer is false.
+    /// Draws the frame into the renderer's output (does not present) and returns true. Without
+    /// `onlyIfChanged` the whole frame is drawn. With it, a frame that would look exactly like
+    /// the last one drawn is not drawn, and the answer is false; and where the output keeps its
+    /// pixels from one frame to the next (the software renderer's), only the parts of the
+    /// output that differ from the last frame are drawn again.
     bool draw(const World& world, bool onlyIfChanged = false);
     /// The output lost its picture (shown again, resized, device reset): the next frame is drawn.
     void invalidate() { last_.clear(); }
+
+    /// The rectangles of output pixels the last `draw` drew: the whole output, or the parts
+    /// that changed. What a window needs to show again.
+    const std::vector<SDL_Rect>& drawnRegions() const { return regions_; }
+    /// True when the last `draw` drew only parts of the output.
+    bool drewPart() const { return part_; }
+    /// Whether the output keeps its pixels between frames, so a frame may be drawn in part.
+    bool keepsPixels() const { return keepsPixels_; }
 
     /// The canvas placement used by the last `draw`.
     const CanvasFit& fit() const { return fit_; }
@@ -83,12 +93,19 @@ private:
               SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void fill(DrawOp::Kind kind, SDL_FRect rect, std::array<std::uint8_t, 4> colour);
     void play(const std::vector<DrawOp>& ops);
+    void playWithin(const std::vector<DrawOp>& ops, const SDL_Rect& clip);
+    /// The parts of the output where `now` would leave other pixels than `before` did.
+    std::vector<SDL_Rect> changes(const std::vector<DrawOp>& before, const std::vector<DrawOp>& now) const;
 
     SDL_Renderer* sdl_;
     TextureCache& cache_;
     CanvasFit fit_;
     std::vector<Frame> stack_;
     std::vector<DrawOp> ops_, last_;
+    std::vector<SDL_Rect> regions_;
+    bool part_ = false;
+    bool keepsPixels_ = rendererKeepsPixels(sdl_);
+    static bool rendererKeepsPixels(SDL_Renderer* renderer);
     std::uint64_t worldInstance_ = 0;
     std::string scene_;
     VideoView video_{sdl_};

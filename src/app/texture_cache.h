@@ -39,8 +39,9 @@ enum class PictureFit {
 /// stretched picture would otherwise never find its raster again. SVGs are rasterised at the
 /// size they are drawn, so they are sharp on any screen; a stretched one is drawn over the whole
 /// size in the file's shape and squeezed once. PNGs are loaded once at their own size. Each
-/// file is read once; its bytes are kept, which also gives the content key of the on-disk
-/// raster store, when there is one.
+/// SVG file is read once; its bytes are kept, which also gives the content key of the on-disk
+/// raster store, when there is one. A font is not held in memory: FreeType reads from its file
+/// the parts it needs, as a plain program's does.
 ///
 /// The textures' bytes stay within a budget: when a new one would go over, those drawn longest
 /// ago are freed first (never one drawn in the current frame). When the scene changes, what the
@@ -87,6 +88,16 @@ public:
     void beginSceneChange();
     void endSceneChange();
 
+    /// The pixel format of what the renderer draws into. Textures are made in its own channel
+    /// order (with alpha where the picture has any), so that drawing one is a straight copy or
+    /// blend rather than a swap of channels per pixel. A renderer on a window knows it; one on a
+    /// surface is told. Unknown (0): textures keep the format their pictures come in.
+    void setOutputFormat(Uint32 format) { output_ = format; }
+    Uint32 outputFormat() const { return output_; }
+    /// The format a picture with (or without) alpha is made in on this renderer; 0 when it keeps
+    /// its own.
+    Uint32 textureFormat(bool alpha) const;
+
     /// For tests and benchmarks: textures held, their bytes, the most they ever were, the budget
     /// and how many textures were ever made.
     std::size_t textureCount() const { return entries_.size(); }
@@ -131,6 +142,8 @@ private:
     Texture found(const Key& key);
     Texture keep(Key key, SDL_Surface* surface);
     Texture upload(SDL_Surface* surface);
+    SDL_Texture* streamed(SDL_Surface* surface, Uint32 format);
+    SDL_RWops* openFont(const std::string& path);
     void makeRoom(std::size_t bytes);
     void drop(std::map<Key, Entry>::iterator it);
     SDL_Surface* rasterise(const Source& s, int width, int height, PictureFit fit);
@@ -138,6 +151,9 @@ private:
     Texture shape(Texture& slot, bool starShape);
 
     SDL_Renderer* renderer_;
+    SDL_RendererInfo info_{};
+    bool software_ = false;
+    Uint32 output_ = SDL_PIXELFORMAT_UNKNOWN;
     GameFiles gameFiles_;
     Log& log_;
     std::size_t budget_;
@@ -149,7 +165,7 @@ private:
     std::uint64_t created_ = 0;
     bool lookupOnly_ = false;
     bool overBudgetSaid_ = false;
-    std::map<std::string, std::string> fontBytes_;
+    std::map<std::string, std::string> fontBytes_;  // only where a font file cannot be opened as a stream
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> badFonts_;
     Texture dot_, star_;

@@ -16,9 +16,16 @@ struct PlacedPicture {
     SDL_FRect box{};
 };
 
-/// On a screen held upright the canvas is a strip across the middle; the empty band above it
-/// shows a picture of the device being turned sideways, so a child who cannot read knows what
-/// to do. The game below stays playable. Nothing is shown on a wide screen.
+/// True while the game waits for the screen to be turned sideways: a touch screen (a phone or
+/// tablet, as the front end says: `device::has("touch")`) held upright. The board, fitted into
+/// such a screen, is a strip a few centimetres high with buttons too small for a child's
+/// finger, so it is neither drawn nor touched until the screen is turned. A desktop window
+/// made taller than wide still plays in its strip.
+bool waitsForTurn(const CanvasFit& fit);
+
+/// On a screen held upright, a picture of the device being turned sideways, so a child who
+/// cannot read knows what to do: alone in the middle of the screen while the game waits for
+/// the turn, else in the empty band above the strip the board lies in. Nothing on a wide screen.
 std::optional<PlacedPicture> turnHint(TextureCache& cache, const CanvasFit& fit);
 
 }  // namespace pelita

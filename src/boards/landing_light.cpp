@@ -5,11 +5,13 @@
 
 namespace pelita {
 
-void LandingLight::start() { pieces_ = piecesOf(board); }
+void LandingLight::start() {
+    for (const PiecePlace& p : piecesOf(board))
+        if (const SceneObject light = p.placeChild("cahaya"); light.alive()) lights_.push_back({p, light});
+}
 
 void LandingLight::update() {
-    for (const PiecePlace& p : pieces_) {
-        const SceneObject light = p.placeChild("cahaya");
+    for (const auto& [p, light] : lights_) {
         if (!light.alive()) continue;
         const bool near = p.piece.dragged() && distance(p.piece.position(), p.place.position()) < Board::kSnapDistance;
         if (light.shown() != near) light.setActive(near);

@@ -19,7 +19,11 @@ public:
     SceneObject board;
 
 private:
-    std::vector<PiecePlace> pieces_;
+    struct Lit {
+        PiecePlace piece;
+        SceneObject light;
+    };
+    std::vector<Lit> lights_;  // found once: the board's places keep their children
 };
 
 }  // namespace pelita

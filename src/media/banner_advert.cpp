@@ -48,7 +48,10 @@ void ads::Requestbanner() {
     bannerView->onOpened([out](const auto& s, const auto& a) { HandleOnAdOpened(*out, s, a); });
     bannerView->onClosed([out](const auto& s, const auto& a) { HandleOnAdClosed(*out, s, a); });
     bannerView->onLeftApp([out](const auto& s, const auto& a) { HandleOnAdLeavingApplication(*out, s, a); });
-    advert().load(bannerView, advert::Request{});
+    // The players are children: the network is told so, and may show only adverts that follow
+    // no profile of them. A tap on the banner leaves the game only through the parents' gate,
+    // which the network waits for (advert::Service).
+    advert().load(bannerView, advert::Request{.childDirected = true, .nonPersonalised = true});
 }
 
 void ads::HandleOnAdLoaded(Log& log, const advert::Banner&, const advert::BannerEvent&) {

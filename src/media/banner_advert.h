@@ -19,10 +19,11 @@ struct AdvertSettings {
     static AdvertSettings load(const Assets& assets);
 };
 
-/// Asks the advert network for a banner at the top of the screen and logs what the banner
-/// reports. The banner outlives the scene (it belongs to the network), so its handlers belong
-/// to no script: each writes one line to the game's log, which lives as long as the network,
-/// and touches nothing else of the game. They may run on the network's own thread.
+/// Asks the advert network for a banner at the top of the screen, for children and with no
+/// personalised adverts, and logs what the banner reports. The banner outlives the scene (it
+/// belongs to the network), so its handlers belong to no script: each writes one line to the
+/// game's log, which lives as long as the network, and touches nothing else of the game. They
+/// may run on the network's own thread.
 class ads : public Script {
 public:
     void start() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/checked_list.h"
@@ -21,9 +22,12 @@ public:
     CheckedList<SceneObject> over;
 
 private:
-    static std::vector<SoundPlayer> playersOf(const CheckedList<SceneObject>& objects);
-    std::vector<bool> sounding_;      // per player of `voices`, in order, as last seen
-    std::vector<bool> overSounding_;  // the same for `over`
+    /// Fills `players` anew (an object may be gone), reusing its room.
+    static void playersOf(const CheckedList<SceneObject>& objects, std::vector<SoundPlayer>& players);
+    std::uint64_t begunSeen_ = 0;  // the World's count of beginnings at the last look
+    std::vector<SoundPlayer> players_, above_;
+    std::vector<int> plays_;      // per player of `voices`, in order: its plays at the last look
+    std::vector<int> overPlays_;  // the same for `over`
 };
 
 }  // namespace pelita

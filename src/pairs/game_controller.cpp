@@ -18,7 +18,10 @@ GameController::GameController() {
     btns.setLabel("btns");
 }
 
-void GameController::onLoad() { puzzles.items() = assets().pictureFolder(kPictureFolder); }
+void GameController::onLoad() {
+    puzzles.items() = assets().pictureFolder(kPictureFolder);
+    if (dealAtRandom) Shuffle(puzzles);
+}
 
 void GameController::start() {
     GetButtons();
@@ -130,6 +133,7 @@ const ScriptRegistration registration([](ScriptRegistry& r) {
     r.add<GameController>("GameController", [](ScriptType<GameController>& t) {
         t.field("partikel", &GameController::partikel)
             .field("bgimage", &GameController::bgimage)
+            .field("dealAtRandom", &GameController::dealAtRandom)
             .handler("PickAPuzzle", &GameController::PickAPuzzle);
     });
 });

@@ -13,7 +13,8 @@ namespace pelita {
 
 /// The memory game: deals the animal pictures in pairs onto the cards that AddButtons made,
 /// turns up two cards at a time, lets a found pair vanish and turns a mismatch face down again.
-/// The particles show once every pair is found.
+/// The particles show once every pair is found. The pictures dealt are the first n / 2 of the
+/// folder; a scene whose folder holds more animals than one game shows has them shuffled first.
 class GameController : public Script {
 public:
     static constexpr const char* kPictureFolder = "binatang";
@@ -22,6 +23,9 @@ public:
     // Wired by the scene.
     SceneObject partikel;  // shown when every pair is found
     ImageAsset bgimage;    // the card back
+    /// The folder's pictures are shuffled as they are loaded, so the first n / 2 that each game
+    /// deals are another n / 2 of them each time; otherwise they stay in loader order.
+    bool dealAtRandom = false;
 
     // Board state. Position k of `gamePuzzles` and `btns` belongs to the card named k.
     CheckedList<ImageAsset> puzzles;

@@ -24,6 +24,17 @@ const char* placementName(Placement placement) {
     return "?";
 }
 
+std::string Request::describe() const {
+    std::string out;
+    auto add = [&out](const char* option) { out += (out.empty() ? "" : " ") + std::string(option); };
+    if (childDirected) add("child-directed");
+    if (nonPersonalised) add("non-personalised");
+    if (!keywords.empty()) add("keywords");
+    if (!testDevices.empty()) add("test-devices");
+    if (!extras.empty()) add("extras");
+    return out.empty() ? "empty" : out;
+}
+
 Banner::Banner(std::string unitId, BannerSize size, Placement placement)
     : unitId_(std::move(unitId)), size_(size), placement_(placement) {}
 
@@ -61,6 +72,40 @@ void Banner::reportLeftApp() const { report(leftApp_); }
 void Banner::reportFailed(const std::string& message) const {
     std::lock_guard lock(mutex_);
     for (const auto& h : failed_) h(*this, LoadFailure{message});
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void Service::tap(const std::shared_ptr<Banner>& banner) {
+    leave([banner] {
+        banner->reportOpened();
+        banner->reportLeftApp();
+    });
+}
+
+void Service::leave(std::function<void()> go) {
+    std::lock_guard lock(leaveMutex_);
+    waitingLeave_ = std::move(go);
+}
+
+bool Service::leaveWaiting() const {
+    std::lock_guard lock(leaveMutex_);
+    return static_cast<bool>(waitingLeave_);
+}
+
+void Service::letLeaveGo() {
+    std::function<void()> go;
+    {
+        std::lock_guard lock(leaveMutex_);
+        go.swap(waitingLeave_);
+    }
+    // Outside the lock: what the banner's handlers do may ask the network again.
+    if (go) go();
+}
+
+void Service::dropLeave() {
+    std::lock_guard lock(leaveMutex_);
+    waitingLeave_ = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -109,8 +154,17 @@ std::shared_ptr<Banner> DesktopService::createBanner(const std::string& unitId, 
     return banner;
 }
 
-void DesktopService::load(const std::shared_ptr<Banner>& banner, const Request&) {
+void DesktopService::load(const std::shared_ptr<Banner>& banner, const Request& request) {
+    {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+    }
     answer([banner] { banner->reportFailed(kNoNetwork); });
+}
+
+std::vector<Request> DesktopService::requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -130,8 +184,18 @@ std::shared_ptr<Banner> ScriptedService::createBanner(const std::string& unitId,
 }
 
 void ScriptedService::load(const std::shared_ptr<Banner>& banner, const Request& request) {
-    calls.push_back("load " + banner->unitId() + (request.empty() ? " empty" : " with options"));
+    calls.push_back("load " + banner->unitId() + " " + request.describe());
+    requests.push_back(request);
     if (failLoadsWith) banner->reportFailed(*failLoadsWith);
+}
+
+void ScriptedService::tap(const std::shared_ptr<Banner>& banner) {
+    calls.push_back("tap " + banner->unitId());
+    leave([this, banner] {
+        calls.push_back("leave " + banner->unitId());
+        banner->reportOpened();
+        banner->reportLeftApp();
+    });
 }
 
 }  // namespace pelita::advert

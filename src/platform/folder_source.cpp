@@ -31,7 +31,9 @@ std::string refusalFor(FileKind kind) {
 }
 
 bool safeRelative(const std::string& name) {
-    if (name.empty()) return false;
+    // The system reads a name only up to a NUL: "scenes/a.json\0x" would open another file
+    // than the one named.
+    if (name.empty() || name.find('\0') != std::string::npos) return false;
     const fs::path p(name);
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
     return std::none_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });

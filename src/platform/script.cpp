@@ -22,6 +22,7 @@ bool Script::keyDown(Key key) const { return world_->input().keyDown(key); }
 SceneObject Script::selectedObject() const { return world_->selectedObject(); }
 std::vector<SceneObject> Script::findWithTag(const std::string& tag) const { return world_->findWithTag(tag); }
 std::uint64_t Script::worldInstance() const { return world_->instance(); }
+std::uint64_t Script::soundsBegun() const { return world_->soundsBegun(); }
 void Script::note(const std::string& text) const {
     if (world_->observed()) world_->emit({.type = EventType::Note, .object = self_.id(), .text = text});
 }

@@ -78,6 +78,8 @@ protected:
     std::vector<SceneObject> findWithTag(const std::string& tag) const;
     /// Tells Worlds apart for the life of the process, even one made where an ended one stood.
     std::uint64_t worldInstance() const;
+    /// How many sound players of this World have begun a clip so far (World::soundsBegun).
+    std::uint64_t soundsBegun() const;
     /// Writes a "note" event about this script's object (e.g. "hint huruf3 -> huruf3item"), so
     /// tests and replays see a decision that shows on screen only as objects coming and going.
     void note(const std::string& text) const;

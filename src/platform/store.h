@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -12,13 +13,19 @@ namespace pelita {
 class Log;
 
 /// Named signed 32-bit integers that outlive the game: kept in memory and written through to
-/// one JSON file in the player's data folder. Every write replaces the file atomically (temp
-/// file, flush, rename), so a crash or a flat battery mid-write never leaves half a file; the
-/// temp file is made afresh, never through a link someone put in its place.
-/// A file that cannot be read (not JSON, a value that is not a 32-bit integer, larger than
-/// kMaxFileBytes) is moved aside, reported, and play starts empty; the player's score is never
-/// silently zeroed. A write that fails (a read-only folder, a full disk) is reported, the
-/// values stay in memory, and the next write tries again.
+/// one JSON file in the player's data folder. Every write replaces the file atomically (a temp
+/// file of this process's own, flushed, renamed into place), so a crash, a flat battery or
+/// another game reading it never meets half a file; the temp file is made afresh, never
+/// through a link someone put in its place.
+/// Two games may share one data folder: a write holds a lock beside the store
+/// (store.json.lock), reads the file as it is now and changes in it only the keys this game
+/// set, so what the other game wrote stays. (Each game goes on reading its own values in
+/// memory: the other's changes reach it at its next start.)
+/// A file that cannot be read (a link, not JSON, a value that is not a 32-bit integer, larger
+/// than kMaxFileBytes) is moved aside unread, reported, and play starts empty; the player's
+/// score is never silently zeroed, and no report quotes what the file holds. A write that
+/// fails (a read-only folder, a full disk) is reported, the values stay in memory, and the
+/// next write tries again.
 class PersistentStore {
 public:
     /// A store file holds a few integers: one larger than this is not read at all.
@@ -55,9 +62,18 @@ public:
     static std::filesystem::path defaultFolder();
 
 private:
+    /// The store's file as it is on disk now.
+    struct OnDisk {
+        bool present = false;
+        std::string problem;  // why it cannot be read, in words that quote nothing of it
+        std::map<std::string, std::int32_t> values;
+    };
     void load();
-    /// Reads the file into `out`; what is wrong with it, or empty.
-    std::string read(std::map<std::string, std::int32_t>& out) const;
+    OnDisk read() const;
+    std::filesystem::path lockFile() const;
+    /// Removes temp files that writers which died left beside the store (under the lock no
+    /// writer is half-way, so every such file is a leftover).
+    void sweepTemps() const;
     /// Moves the unreadable file aside: where it went, or why it could not go (it then stays,
     /// never overwritten, and the next write tries again).
     struct Aside {
@@ -75,6 +91,8 @@ private:
     std::filesystem::path file_;
     Log* log_ = nullptr;
     bool dirty_ = false;
+    std::set<std::string> changed_;  // set since the last write that went through
+    bool swept_ = false;
     bool blocked_ = false;      // an unreadable file could not be moved aside: never write over it
     std::string startProblem_;  // what was wrong with that file, for the next try to move it
     std::string startReport_;

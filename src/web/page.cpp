@@ -43,6 +43,10 @@ EM_JS(void, pelita_page_first_frame, (), {
     if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+EM_JS(int, pelita_page_hidden, (), {
+    return typeof document !== "undefined" && document.visibilityState === "hidden" ? 1 : 0;
+});
+
 EM_JS(void, pelita_page_show_error, (const char* message), {
     const text = UTF8ToString(message);
     console.error("pelita: " + text);
@@ -56,6 +60,7 @@ void mountStore(const std::string& folder) { pelita_page_mount_store(folder.c_st
 void syncStore() { pelita_page_sync_store(); }
 void traceLine(const std::string& line) { pelita_page_trace_line(line.c_str()); }
 void firstFrame() { pelita_page_first_frame(); }
+bool pageHidden() { return pelita_page_hidden() != 0; }
 void showError(const std::string& message) { pelita_page_show_error(message.c_str()); }
 
 }  // namespace pelita::web

@@ -17,6 +17,8 @@ void syncStore();
 void traceLine(const std::string& line);
 /// The first picture is up: the page drops its loading note and notes the time.
 void firstFrame();
+/// True while the page is out of sight (another tab in front, the browser in the background).
+bool pageHidden();
 /// Something went wrong before the game could start: shown on the page instead of the game.
 void showError(const std::string& message);
 

@@ -14,6 +14,7 @@
 #include "app/player.h"
 #include "web/page.h"
 #include "web/page_advert.h"
+#include "web/page_console.h"
 #include "web/page_game.h"
 #include "web/page_trace.h"
 #include "web/store_sync.h"
@@ -64,7 +65,7 @@ void begin(bool storeRead) {
         showError(why);
         return;
     }
-    g.player = std::make_unique<Player>(g.options, Player::Setup{GameFiles(std::move(files)), 0}, std::cerr);
+    g.player = std::make_unique<Player>(g.options, Player::Setup{GameFiles(std::move(files)), 0}, pageConsole());
     if (!g.player->open()) {
         showError("the game could not open its canvas (see the console)");
         return;

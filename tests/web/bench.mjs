@@ -35,18 +35,30 @@ function files(dir) {
   return readdirSync(dir, { withFileTypes: true }).flatMap((e) => (e.isDirectory() ? files(join(dir, e.name)) : [join(dir, e.name)]));
 }
 
+// The game, its loader and the data packages with their loaders, each named by its contents
+// (cmake/web_finish_page.cmake): pelita.<hash>.wasm, pelita.<hash>.js, pelita-media.<hash>.data,
+// pelita-media.<hash>.js, pelita-scenes.<hash>.data, pelita-scenes.<hash>.js.
+const bigFile = /^pelita(-media|-scenes)?\.[0-9a-f]{16}\.(wasm|js|data)$/;
+// Not downloaded as files of their own: the compressed copies (x.gz, sent as x) and the
+// screenshots for the install dialog, which the service worker does not keep.
+const notKept = /(\.gz|^screenshot-[^/]*\.png)$/;
+
 function sizes() {
   console.log("download (raw / gzip -9):");
   let raw = 0;
   let packed = 0;
   for (const f of files(opts.page).sort()) {
+    const name = relative(opts.page, f);
+    if (notKept.test(name)) continue;
     const bytes = readFileSync(f);
-    const gz = gzipSync(bytes, { level: 9 }).length;
+    // The build's own compressed copy where it made one (gzip -9 -n, what serve.py sends).
+    const copy = statSync(`${f}.gz`, { throwIfNoEntry: false });
+    const gz = copy ? copy.size : gzipSync(bytes, { level: 9 }).length;
     raw += bytes.length;
     packed += gz;
-    if (/pelita\.(wasm|js|data)$/.test(f)) console.log(`  ${relative(opts.page, f).padEnd(22)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
+    if (bigFile.test(name)) console.log(`  ${name.padEnd(36)} ${kb(bytes.length).padStart(10)} ${kb(gz).padStart(10)}`);
   }
-  console.log(`  ${"every file".padEnd(22)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
+  console.log(`  ${"every file the worker keeps".padEnd(36)} ${kb(raw).padStart(10)} ${kb(packed).padStart(10)}`);
 }
 
 async function serve() {

@@ -9,74 +9,23 @@
 // PELITA_CHROMIUM names the browser (default: chromium on PATH); PELITA_WEB_OUT the folder for
 // the screenshots (default: build-web/test).
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
-import { dirname, join } from "node:path";
+import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { fileURLToPath } from "node:url";
-import { chromium } from "playwright-core";
 
+import { Trace, firstFrame, launchChromium, out, repo, served, url, viewport } from "./page.mjs";
 import { sceneReader } from "./scenes.mjs";
 import { Fingers, sleep } from "./touch.mjs";
 
-const here = dirname(fileURLToPath(import.meta.url));
-const repo = join(here, "..", "..");
-const url = process.env.PELITA_WEB_URL || "http://127.0.0.1:8000/";
-const served = process.env.PELITA_WEB_DIR;
-const out = process.env.PELITA_WEB_OUT || join(repo, "build-web", "test");
 const scenes = sceneReader(join(repo, "assets"));
-// A phone held sideways (CSS pixels), with a sharp screen.
-const viewport = { width: 915, height: 412 };
 
-function chromiumPath() {
-  if (process.env.PELITA_CHROMIUM) return process.env.PELITA_CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  } catch {
-    throw new Error("no chromium on PATH (apt-get install chromium) and PELITA_CHROMIUM is not set");
-  }
-}
-
-let browser, context, page, fingers;
+let browser, context, page, fingers, trace;
 const problems = []; // page errors and error lines of the game's log, all of them failures
-
-/// The trace of the page loaded now, read as it grows.
-const trace = {
-  lines: [],
-  reset() {
-    this.lines = [];
-  },
-  async pull() {
-    const fresh = await page.evaluate((n) => (window.Module && Module.pelitaTrace ? Module.pelitaTrace.slice(n) : []), this.lines.length);
-    for (const text of fresh) {
-      const line = JSON.parse(text);
-      if (line.event === "log" && line.level === "error") problems.push(`game log: ${line.line}`);
-      this.lines.push(line);
-    }
-  },
-  /// The first line from `from` on that matches; waits for it.
-  async waitFor(what, match, from = 0, timeout = 20000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      await this.pull();
-      const found = this.lines.slice(from).find(match);
-      if (found) return found;
-      if (Date.now() > end) throw new Error(`no trace line for: ${what} (last lines: ${JSON.stringify(this.lines.slice(-5))})`);
-      await sleep(50);
-    }
-  },
-  loaded(scene, from) {
-    return this.waitFor(`scene ${scene} loaded`, (l) => l.event === "load_done" && l.scene === scene, from);
-  },
-  shown(object, from) {
-    return this.waitFor(`${object} shown`, (l) => l.event === "shown" && l.object === object, from);
-  },
-};
 
 async function open(options = {}) {
   trace.reset();
   const response = await (options.reload ? page.reload() : page.goto(`${url}?trace=page`));
-  await page.waitForFunction(() => window.Module && Module.pelitaFirstFrameMs > 0, null, { timeout: 20000 });
+  await firstFrame(page);
   return response;
 }
 
@@ -84,21 +33,11 @@ const storeInt = (key) => page.evaluate((k) => Module.ccall("pelita_web_store_in
 
 before(async () => {
   mkdirSync(out, { recursive: true });
-  browser = await chromium.launch({
-    executablePath: chromiumPath(),
-    headless: true,
-    // Playwright turns the sandbox off by itself when it must (as root); elsewhere it stays on.
-    chromiumSandbox: process.getuid() !== 0,
-    args: [
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-    ],
-  });
+  browser = await launchChromium();
+  // The phone's screen is a sharp one.
   context = await browser.newContext({ viewport, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
   page = await context.newPage();
+  trace = new Trace(page, problems);
   page.on("pageerror", (e) => problems.push(`page error: ${e.message}`));
   fingers = new Fingers(await context.newCDPSession(page), viewport);
 });

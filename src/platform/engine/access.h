@@ -18,8 +18,17 @@ struct EngineAccess {
     static ObjectData& data(const SceneObject& o) { return o.data(); }
 };
 
-/// The record behind a handle, for the engine, the front ends and the tests.
-inline ObjectData& dataOf(const SceneObject& o) { return EngineAccess::data(o); }
+/// Puts the object on its World's list of woken objects (World::wake).
+void wakeObject(World& world, ObjectId id);
+
+/// The record behind a handle, for the engine, the front ends and the tests. Whoever takes it
+/// may start a fade, a move or a sound in it, so the object is woken: the next frame steps it,
+/// and it sleeps again at once if nothing of it moves.
+inline ObjectData& dataOf(const SceneObject& o) {
+    ObjectData& data = EngineAccess::data(o);
+    wakeObject(*EngineAccess::world(o), o.id());
+    return data;
+}
 inline World* worldOf(const SceneObject& o) { return EngineAccess::world(o); }
 
 }  // namespace pelita

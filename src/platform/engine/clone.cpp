@@ -39,6 +39,9 @@ private:
     ObjectId copyOne(ObjectId from, ObjectId under) {
         const ObjectId to = world_.table().create(world_.require(from, nullptr).name, under);
         copyData(world_.require(from, nullptr), world_.require(to, nullptr));
+        // What the template was doing comes along (a fade under way, a looping state): the
+        // first frame steps the copy and lets it sleep if nothing of it moves.
+        world_.wake(to);
         copies_.emplace(from.slot, to);
         const auto sourceScripts = world_.require(from, nullptr).scripts;
         for (const Script* s : sourceScripts) scripts_.emplace_back(world_.addScript(world_.handle(to), s->info()), s);
@@ -55,6 +58,7 @@ private:
         data.scripts.clear();
         data.survives = false;
         data.prefab = false;
+        data.shownInShape = 0;  // the template's place in the tree is not the copy's
         for (const ComponentKind* kind : componentKinds())
             if (kind->cloned) kind->cloned(data);
         to = std::move(data);

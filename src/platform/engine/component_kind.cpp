@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace pelita {
 
@@ -14,7 +16,30 @@ std::vector<const ComponentKind*>& kinds() {
 
 const std::vector<const ComponentKind*>& componentKinds() { return kinds(); }
 
+const ActiveKinds& activeKinds() {
+    // Made at the first frame, once every file has registered its kind.
+    static const ActiveKinds lists = [] {
+        ActiveKinds k;
+        for (const ComponentKind* kind : kinds()) {
+            if (kind->moving) k.moving.push_back(kind);
+            if (kind->wakeAt) k.waking.push_back(kind);
+            if (kind->awake) k.awake.push_back(kind);
+        }
+        return k;
+    }();
+    return lists;
+}
+
+bool anyAwake(const ObjectData& object, Ticks now) {
+    for (const ComponentKind* kind : activeKinds().awake)
+        if (kind->awake(object, now)) return true;
+    return false;
+}
+
 ComponentRegistration::ComponentRegistration(const ComponentKind& kind) {
+    // Only awake objects are stepped: an advance without `awake` would never run.
+    if (kind.advance && !kind.awake)
+        throw std::logic_error(std::string("component kind '") + kind.key + "' advances but never says it is awake");
     auto& list = kinds();
     // Ordered by key, so problems come in the same order whatever order the files link in.
     const auto place = std::find_if(list.begin(), list.end(),

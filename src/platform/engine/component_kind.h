@@ -15,6 +15,7 @@ namespace pelita {
 class World;
 struct ObjectData;
 struct SceneReader;
+class Where;
 
 /// What the engine needs to know of one kind of component (a picture, a sound player, a burst
 /// of particles, ...). Each kind lives in one file of engine/components/ with its data, its
@@ -26,7 +27,7 @@ struct ComponentKind {
     const char* key = "";
     /// Reads its part of the entry into the object.
     void (*read)(ObjectData& object, const nlohmann::json& value, const SceneReader& reader,
-                 const std::string& where) = nullptr;
+                 const Where& where) = nullptr;
     /// Once a frame, after the frame hooks: what it does by itself as game time passes.
     void (*advance)(World& world, ObjectId id, ObjectData& object) = nullptr;
     /// True while it changes the screen by itself (a fade, a burst, an animation); a player
@@ -40,12 +41,30 @@ struct ComponentKind {
     void (*cloned)(ObjectData& copy) = nullptr;
     /// The game time at which it next acts by itself, if it waits for one.
     std::optional<Ticks> (*wakeAt)(const ObjectData& object) = nullptr;
+    /// True while it has anything to do by itself at `now` or later: work in `advance`, a time
+    /// it waits for, or a change of the screen (`moving`). Only objects with an awake kind are
+    /// stepped by a frame. Whatever starts such a state wakes the object (World::wake): the
+    /// kind's own operations, the handles (every change through dataOf wakes), a clone, a load.
+    /// Once none of its kinds is awake the object sleeps until woken again, so this must never
+    /// turn true by time alone.
+    bool (*awake)(const ObjectData& object, Ticks now) = nullptr;
 };
 
 /// Every registered kind, ordered by key.
 const std::vector<const ComponentKind*>& componentKinds();
 
-/// `static const ComponentRegistration registration(kImageKind);` in the kind's file.
+/// The registered kinds that have a `moving`, a `wakeAt` or an `awake`, in the same order: a
+/// frame asks only those. A kind that advances is awake at times, so it is among the last.
+struct ActiveKinds {
+    std::vector<const ComponentKind*> moving, waking, awake;
+};
+const ActiveKinds& activeKinds();
+
+/// True while any kind of `object` is awake at `now`.
+bool anyAwake(const ObjectData& object, Ticks now);
+
+/// `static const ComponentRegistration registration(kImageKind);` in the kind's file. A kind
+/// with an `advance` must say when it is `awake`: the program stops at start otherwise.
 struct ComponentRegistration {
     explicit ComponentRegistration(const ComponentKind& kind);
 };

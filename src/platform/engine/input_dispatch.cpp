@@ -2,6 +2,8 @@
 // order they came to the objects under the pointers.
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "platform/engine/access.h"
 #include "platform/engine/world.h"
@@ -17,6 +19,29 @@ bool hittable(const ObjectData& o) {
 bool hoverable(const ObjectData& o) { return hittable(o) && !o.events[static_cast<int>(EventKind::Hover)].empty(); }
 bool draggable(const ObjectData& o) {
     return !o.events[static_cast<int>(EventKind::Drag)].empty() || !o.events[static_cast<int>(EventKind::Drop)].empty();
+}
+
+/// An object's touch area in logical pixels.
+struct Box {
+    float left, top, right, bottom;
+};
+
+// The logical board that every scene is laid out on; the front end fits it into the screen and
+// covers the margins beside or above it with the backdrop.
+constexpr float kBoardWidth = 1280, kBoardHeight = 720;
+// A button this close to two edges of the board sits in its corner.
+constexpr float kCornerReach = 40;
+constexpr float kFar = std::numeric_limits<float>::infinity();
+
+/// A button in a corner takes touches out to the screen's edge: small fingers aim at the
+/// corner of the screen, and on a screen of another shape the board's corner lies inward, with
+/// backdrop beyond it. Its area then reaches on past the board's two edges that meet there;
+/// none for a button elsewhere.
+std::optional<Box> cornerReach(const Box& b) {
+    const bool left = b.left <= kCornerReach, right = b.right >= kBoardWidth - kCornerReach;
+    const bool top = b.top <= kCornerReach, bottom = b.bottom >= kBoardHeight - kCornerReach;
+    if (!((left || right) && (top || bottom))) return std::nullopt;
+    return Box{left ? -kFar : b.left, top ? -kFar : b.top, right ? kFar : b.right, bottom ? kFar : b.bottom};
 }
 
 }  // namespace
@@ -45,15 +70,42 @@ bool World::dragged(ObjectId id) const {
 }
 
 SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
+    const auto boxOf = [&](ObjectId id, const ObjectData& o) {
+        const Vec3 c = worldPosition(id);
+        const float hw = o.size.x * o.scale / 2, hh = o.size.y * o.scale / 2;
+        return Box{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+    };
+    const auto inBox = [](Vec2 p, const Box& b) {
+        return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
+    };
     // The topmost object wins: the last one drawn under the point.
+    const auto topmostAt = [&](Vec2 p) {
+        ObjectId top{};
+        bool any = false;
+        table_.visit([&](ObjectId id, int) {
+            const ObjectData& o = *get(id);
+            if (!hittable(o) || !activeInHierarchy(id)) return;
+            if (inBox(p, boxOf(id, o))) {
+                top = id;
+                any = true;
+            }
+        });
+        return any ? std::optional<ObjectId>(top) : std::nullopt;
+    };
+    if (const auto top = topmostAt(point)) return want(*get(*top)) ? handle(*top) : SceneObject{};
+    // Nothing there: a button in a corner of the board takes the touch, out to the screen's
+    // edge, when the point lies beside it or beyond it towards that corner (see cornerReach).
     SceneObject hit;
     table_.visit([&](ObjectId id, int) {
         const ObjectData& o = *get(id);
-        if (!hittable(o) || !activeInHierarchy(id)) return;
-        const Vec3 c = worldPosition(id);
-        const float hw = o.size.x * o.scale / 2, hh = o.size.y * o.scale / 2;
-        if (point.x >= c.x - hw && point.x <= c.x + hw && point.y >= c.y - hh && point.y <= c.y + hh)
-            hit = want(o) ? handle(id) : SceneObject{};
+        if (!o.button || !hittable(o) || !want(o) || !activeInHierarchy(id)) return;
+        const Box b = boxOf(id, o);
+        const std::optional<Box> reach = cornerReach(b);
+        if (!reach || !inBox(point, *reach)) return;
+        // Only where the button itself is not covered: the point nearest on the button must
+        // find the button on top, so a panel laid over the board shuts its corners too.
+        const Vec2 nearest{std::clamp(point.x, b.left, b.right), std::clamp(point.y, b.top, b.bottom)};
+        if (topmostAt(nearest) == id) hit = handle(id);
     });
     return hit;
 }
@@ -94,8 +146,8 @@ void World::pointerDown(const Input::Queued& e) {
     p.downAt = e.pos;
     p.pressed = hitTest(e.pos, hittable);
     // A piece held by one finger is that finger's: a second finger on it takes nothing.
-    if (p.pressed.alive() && draggable(dataOf(p.pressed)) && heldByAnother(p.pressed, e.id)) p.pressed = {};
-    if (p.pressed.alive() && dataOf(p.pressed).collider) p.collider = p.pressed;
+    if (p.pressed.alive() && draggable(*get(p.pressed.id())) && heldByAnother(p.pressed, e.id)) p.pressed = {};
+    if (p.pressed.alive() && get(p.pressed.id())->collider) p.collider = p.pressed;
     input_.pointers_.push_back(p);
     if (p.collider.alive()) runColliderHook(p.collider, true);
 }
@@ -112,7 +164,7 @@ void World::pointerMove(const Input::Queued& e) {
         return;
     }
     const SceneObject pressed = p->pressed;
-    if (!pressed.alive() || !draggable(dataOf(pressed))) return;
+    if (!pressed.alive() || !draggable(*get(pressed.id()))) return;
     if (!p->dragging && distance(e.pos, p->downAt) > input_.dragThreshold) p->dragging = true;
     if (p->dragging) fireEvent(pressed, EventKind::Drag);
 }
@@ -143,7 +195,16 @@ void World::runColliderHook(const SceneObject& collider, bool down) {
 }
 
 void World::fireEvent(const SceneObject& object, EventKind kind) {
-    const auto bindings = dataOf(object).events[static_cast<int>(kind)];
+    // Copied before any runs: a handler may end the object and its bindings with it. Nearly
+    // every event has one binding, copied on its own (a drag fires one each frame).
+    const ObjectData& record = require(object.id(), nullptr);
+    const EventTable::List& list = record.events[static_cast<int>(kind)];
+    if (list.size() == 1) {
+        const Binding only = list.front();
+        callHandler(only);
+        return;
+    }
+    const auto bindings = list;
     for (const Binding& b : bindings) callHandler(b);
 }
 

@@ -34,6 +34,8 @@ struct ObjectData {
     std::uint64_t serial = 0;  // creation order
     std::string name;
     std::string tag;
+    /// Its own flag: changed through World::setActive, which tells the table, so what the
+    /// table remembers of activeInHierarchy stays true.
     bool active = true;
     bool survives = false;
     bool prefab = false;
@@ -59,6 +61,11 @@ struct ObjectData {
 
     EventTable events;
     std::vector<Script*> scripts;
+
+    // What ObjectTable::activeInHierarchy last found, and in which shape of the tree: every
+    // active script asks each frame, and the tree seldom changes between two frames.
+    mutable std::uint64_t shownInShape = 0;
+    mutable bool shown = false;
 
     bool hasEvents() const { return events.any(); }
 };

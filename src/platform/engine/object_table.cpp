@@ -23,6 +23,7 @@ ObjectId ObjectTable::create(std::string name, ObjectId parent) {
     o.alive = true;
     o.serial = nextSerial_++;
     o.name = std::move(name);
+    ++shape_;
     const ObjectId id{slot, gen};
     if (get(parent)) {
         o.parent = parent.slot + 1;
@@ -38,32 +39,32 @@ void ObjectTable::makePrefab(ObjectId id) {
     unlink(id);
     o.parent = 0;
     o.prefab = true;
+    ++shape_;
     prefabs_.push_back(id.slot);
 }
 
-ObjectData* ObjectTable::get(ObjectId id) {
-    if (id.slot == 0 || id.slot >= objects_.size()) return nullptr;
-    ObjectData& o = objects_[id.slot];
-    return (o.alive && o.gen == id.gen) ? &o : nullptr;
-}
-
-const ObjectData* ObjectTable::get(ObjectId id) const { return const_cast<ObjectTable*>(this)->get(id); }
-
-ObjectData& ObjectTable::require(ObjectId id, const char* label) {
-    if (ObjectData* o = get(id)) return *o;
+void ObjectTable::missing(ObjectId id, const char* label) const {
     const std::string who = label ? std::string("field '") + label + "'" : std::string("object");
     if (id.gen == 0) throw ScriptError(who + " is not wired");
     throw ScriptError(who + " refers to an object that was destroyed");
 }
 
 bool ObjectTable::activeInHierarchy(ObjectId id) const {
-    const ObjectData* o = get(id);
-    while (o) {
-        if (!o->active || o->prefab) return false;
-        if (o->parent == 0) return true;
+    const ObjectData* self = get(id);
+    if (!self) return false;
+    if (self->shownInShape == shape_) return self->shown;
+    bool shown = false;
+    for (const ObjectData* o = self; o;) {
+        if (!o->active || o->prefab) break;
+        if (o->parent == 0) {
+            shown = true;
+            break;
+        }
         o = &objects_[o->parent - 1];
     }
-    return false;
+    self->shownInShape = shape_;
+    self->shown = shown;
+    return shown;
 }
 
 ObjectId ObjectTable::find(std::string_view path) const {
@@ -159,6 +160,7 @@ void ObjectTable::reparent(ObjectId id, ObjectId parent) {
         roots_.push_back(id.slot);
     }
     objects_[id.slot].prefab = false;
+    ++shape_;
 }
 
 void ObjectTable::destroy(ObjectId id, const std::function<void(Script*)>& ended) {
@@ -181,6 +183,8 @@ void ObjectTable::free(std::uint32_t slot, const std::function<void(Script*)>& e
     const std::uint32_t gen = self.gen;
     self = ObjectData{};
     self.gen = gen;  // the next object in this slot gets gen + 1
+    sleep(slot);
+    ++shape_;
     freeSlots_.push_back(slot);
 }
 

@@ -10,6 +10,9 @@ namespace pelita {
 
 bool World::sameWorld(const SceneObject& object) const { return EngineAccess::world(object) == this; }
 
+// Only for a record just reached, so the object lives.
+void wakeObject(World& world, ObjectId id) { world.table().wake(id.slot); }
+
 SceneObject World::createObject(std::string name, const SceneObject& parent) {
     const ObjectId parentId = sameWorld(parent) ? parent.id() : ObjectId{};
     return handle(table_.create(std::move(name), parentId));
@@ -54,6 +57,7 @@ void World::setActive(ObjectId id, bool active) {
     if (o.active == active) return;
     const bool wasVisible = activeInHierarchy(id);
     o.active = active;
+    table_.shapeChanged();
     if (observed()) emit({.type = active ? EventType::Shown : EventType::Hidden, .object = id});
     if (active && !wasVisible && activeInHierarchy(id)) onActivated(id);
 }
@@ -85,7 +89,10 @@ void World::destroy(ObjectId id) {
 void World::endObject(ObjectId id) {
     // Scripts end at once for every handle; their memory goes at the end of the frame, never
     // while a list of them is being walked.
-    table_.destroy(id, [](Script* s) { s->dead_ = true; });
+    table_.destroy(id, [this](Script* s) {
+        s->dead_ = true;
+        scriptsEnded_ = true;
+    });
 }
 
 }  // namespace pelita

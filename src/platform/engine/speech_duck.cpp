@@ -42,12 +42,15 @@ void speechStarts(PlayerData& p, float level, Ticks now) {
 
 float speechDuckGain(const World& world) {
     // Of several voices the one that lowers the others most holds.
+    // Only a woken object can lower anything: a voice that speaks, or whose lowering ramps or
+    // holds, keeps its object awake, and one asleep gives exactly 1.
     float gain = 1;
     const ObjectTable& table = world.table();
-    for (std::uint32_t slot = 1; slot < table.slots(); ++slot)
+    table.forEachWoken([&](std::uint32_t slot) {
         if (const ObjectData* o = table.get(table.idOf(slot)))
             for (const PlayerData& p : o->players)
                 if (p.speech) gain = std::min(gain, speechDuckGain(p, world.now()));
+    });
     return gain;
 }
 

@@ -22,7 +22,10 @@ World::World(WorldConfig config)
     log_.addSink([this](LogLevel level, const std::string& line) {
         const WorldEvent event{.type = EventType::LogLine, .text = line, .value = static_cast<int>(level)};
         if (std::this_thread::get_id() != frameThread_) {
+            // Told before the line is in, under the lock: a frame that sees the flag waits on
+            // the lock for the line, as a frame that always took the lock would have.
             std::lock_guard lock(foreignMutex_);
+            foreignWaiting_.store(true, std::memory_order_release);
             foreignEvents_.push_back(event);
         } else if (observed()) {
             emit(event);
@@ -110,19 +113,30 @@ void World::loadAndStart(const std::vector<Script*>& scripts) {
 }
 
 void World::advanceComponents() {
-    for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
+    // In slot order, as a walk of every object would go, so events come in the same order. A
+    // kind that is not awake has nothing to do in its advance, so it is not asked; an object
+    // none of whose kinds is awake afterwards falls asleep here.
+    const auto& kinds = activeKinds().awake;
+    table_.forEachWoken([&](std::uint32_t slot) {
         const ObjectId id = table_.idOf(slot);
-        for (const ComponentKind* kind : componentKinds()) {
-            ObjectData* o = table_.get(id);
+        bool awake = false;
+        ObjectData* o = table_.get(id);
+        for (const ComponentKind* kind : kinds) {
             if (!o) break;
-            if (kind->advance) kind->advance(*this, id, *o);
+            if (!kind->awake(*o, now_)) continue;
+            if (kind->advance) {
+                kind->advance(*this, id, *o);
+                if (!(o = table_.get(id))) break;
+            }
+            awake = awake || kind->awake(*o, now_);
         }
-    }
+        if (!awake) table_.sleep(slot);
+    });
 }
 
 void World::freeDestroyed() {
-    const bool anyDead = std::any_of(scripts_.begin(), scripts_.end(), [](const auto& s) { return s->dead_; });
-    if (!anyDead) return;
+    if (!scriptsEnded_) return;
+    scriptsEnded_ = false;
     // Routines of ended scripts go first: their frames still point at the scripts.
     routines_.endDead();
     std::erase_if(scripts_, [](const auto& s) { return s->dead_; });
@@ -174,16 +188,18 @@ void World::startRoutine(Script& owner, const char* name, Routine routine) {
 // ---------------------------------------------------------------------------------------------
 // Waking and sleeping
 
+// Both from the woken objects alone: a kind that waits for a time or moves is awake.
+
 std::optional<Ticks> World::nextWakeTicks() const {
     std::optional<Ticks> earliest = routines_.nextWake();
-    for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
+    const auto& waking = activeKinds().waking;
+    table_.forEachWoken([&](std::uint32_t slot) {
         const ObjectId id = table_.idOf(slot);
         const ObjectData* o = table_.get(id);
-        if (!o || !activeInHierarchy(id)) continue;
-        for (const ComponentKind* kind : componentKinds())
-            if (kind->wakeAt)
-                if (auto at = kind->wakeAt(*o); at && (!earliest || *at < *earliest)) earliest = at;
-    }
+        if (!o || !activeInHierarchy(id)) return;
+        for (const ComponentKind* kind : waking)
+            if (auto at = kind->wakeAt(*o); at && (!earliest || *at < *earliest)) earliest = at;
+    });
     return earliest;
 }
 
@@ -191,15 +207,20 @@ bool World::moving() const {
     if (pendingScene_ || input_.pending() || input_.busy()) return true;
     for (const auto& s : scripts_)
         if (!s->started_ && runnable(*s)) return true;
-    for (std::uint32_t slot = 1; slot < table_.slots(); ++slot) {
+    bool any = false;
+    const auto& movers = activeKinds().moving;
+    table_.forEachWoken([&](std::uint32_t slot) {
+        if (any) return;
         const ObjectId id = table_.idOf(slot);
         const ObjectData* o = table_.get(id);
-        if (!o) continue;
-        for (const ComponentKind* kind : componentKinds())
-            if (kind->moving && kind->moving(*o, now_) && (!kind->movesOnlyWhenShown || activeInHierarchy(id)))
-                return true;
-    }
-    return false;
+        if (!o) return;
+        for (const ComponentKind* kind : movers)
+            if (kind->moving(*o, now_) && (!kind->movesOnlyWhenShown || activeInHierarchy(id))) {
+                any = true;
+                return;
+            }
+    });
+    return any;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,6 +240,8 @@ void World::emit(const WorldEvent& event) {
 }
 
 void World::emitForeignEvents() {
+    // Most frames no other thread has written: they take no lock.
+    if (!foreignWaiting_.exchange(false, std::memory_order_acquire)) return;
     std::vector<WorldEvent> events;
     {
         std::lock_guard lock(foreignMutex_);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/internal.h"
 
+#include <atomic>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -75,6 +76,10 @@ public:
     std::uint64_t instance() const { return instance_; }
     double seconds() const { return static_cast<double>(now_) / kTicksPerSecond; }
     std::uint64_t frameCount() const { return frames_; }
+    /// How many sound players have begun a clip so far: one that watches for a beginning looks
+    /// further only when this has grown.
+    std::uint64_t soundsBegun() const { return soundsBegun_; }
+    void countSoundBegun() { ++soundsBegun_; }
 
     // Scenes (scene_load.cpp).
     /// Asks for `name` to replace the current scene at the start of the next frame.
@@ -187,6 +192,13 @@ public:
     /// The game time at which the earliest waiting routine or delayed sound acts; none when
     /// nothing waits.
     std::optional<Ticks> nextWakeTicks() const;
+    /// Puts the object on the list of woken objects, which alone a frame steps and `moving` and
+    /// `nextWakeTicks` look at: whatever may start a fade, a sound, a burst or a video calls
+    /// it. It leaves the list in the frame in which none of its kinds has anything left to do
+    /// (ComponentKind::awake), or when it ends.
+    void wake(ObjectId id) {
+        if (table_.get(id)) table_.wake(id.slot);
+    }
     /// After this long without a touch, a key or a new scene, looping decorations (turning
     /// rings, pointing hands) rest, so an untouched screen costs nothing to show.
     static constexpr Ticks kIdleAfter = 10 * kTicksPerSecond;
@@ -249,12 +261,14 @@ private:
     ObjectTable table_;
 
     std::vector<std::unique_ptr<Script>> scripts_;  // creation order
+    bool scriptsEnded_ = false;                     // some of scripts_ are to be freed
     RoutineScheduler routines_;
     VideoShelf videos_;
 
     std::uint64_t instance_;
     Ticks now_ = 0;
     std::uint64_t frames_ = 0;
+    std::uint64_t soundsBegun_ = 0;
     bool firstFrame_ = true;
     Ticks lastInputAt_ = 0;
     std::string scene_;
@@ -270,6 +284,7 @@ private:
     std::thread::id frameThread_ = std::this_thread::get_id();
     std::mutex foreignMutex_;
     std::vector<WorldEvent> foreignEvents_;
+    std::atomic<bool> foreignWaiting_{false};  // foreignEvents_ has lines: the frame looks
     void emitForeignEvents();
 
     // Last, so that its threads are joined while everything they may reach still lives.

@@ -20,10 +20,17 @@ constexpr std::size_t kMaxJsonDepth = 256;
 /// How large a scene or template file may be.
 constexpr std::size_t kMaxSceneFileBytes = 16u << 20;
 
+/// What one parse did: the parser's events (a value begun, a key, a list or an object ended),
+/// each taken in constant time as it comes, so the work grows with the text alone.
+struct JsonParseWork {
+    std::size_t events = 0;
+};
+
 /// Parses JSON text, catching every way it can be wrong (syntax, a number beyond a double,
-/// nesting deeper than kMaxJsonDepth): none, and `why` says what.
-std::optional<nlohmann::json> parseJson(std::istream& in, std::string& why);
-std::optional<nlohmann::json> parseJson(const std::string& text, std::string& why);
+/// nesting deeper than kMaxJsonDepth): none, and `why` says what. `work`, when given, counts
+/// what the parse did.
+std::optional<nlohmann::json> parseJson(std::istream& in, std::string& why, JsonParseWork* work = nullptr);
+std::optional<nlohmann::json> parseJson(const std::string& text, std::string& why, JsonParseWork* work = nullptr);
 
 /// Reads a JSON file of the game's files; a problem naming `shown` (the file as a developer
 /// would type it) when it is missing, a folder, too large or not valid JSON.

@@ -24,7 +24,7 @@ class SceneBuilder {
 public:
     SceneBuilder(World& world, SceneReport& report, std::string file);
 
-    void objects(const nlohmann::json& list, const SceneObject& parent, const std::string& where, bool prefab);
+    void objects(const nlohmann::json& list, const SceneObject& parent, const Where& where, bool prefab);
     void backdrop(const nlohmann::json& value);
     /// Scripts with their fields, then event bindings, so an event may call a script made later.
     void wireAll();
@@ -32,23 +32,27 @@ public:
 private:
     struct Made {
         SceneObject object;
-        const nlohmann::json* entry;
+        const nlohmann::json* scripts;  // its entry's, or none
+        const nlohmann::json* events;
         std::string where;  // "Board/beruang (objects[0].children[2])"
     };
 
-    void object(const nlohmann::json& entry, const SceneObject& parent, const std::string& where, bool prefab);
-    void properties(ObjectData& d, const nlohmann::json& entry, const std::string& w);
-    void components(ObjectData& d, const nlohmann::json& entry, const std::string& w);
+    /// An object entry's values by key, each found in one walk of the entry (entry.cpp order).
+    struct Parts;
+
+    void object(const nlohmann::json& entry, const SceneObject& parent, const Where& where, bool prefab);
+    void properties(ObjectData& d, const Parts& parts, const std::string& w);
+    void components(ObjectData& d, const Parts& parts, const std::string& w);
 
     // Wiring (wiring.cpp).
     void scripts(const SceneObject& o, const nlohmann::json& list, const std::string& who);
-    void script(const SceneObject& o, const nlohmann::json& entry, const std::string& where);
+    void script(const SceneObject& o, const nlohmann::json& entry, const Where& where);
     void events(const SceneObject& o, const nlohmann::json& table, const std::string& who);
-    bool binding(const nlohmann::json& v, const std::string& where, struct Binding& b);
-    bool bindingArgument(const nlohmann::json* arg, const std::string& where, struct Binding& b);
-    bool resolve(const struct FieldInfo& f, const nlohmann::json& v, const std::string& where, struct WireValue& out);
-    bool component(const SceneObject& o, const struct FieldInfo& f, const std::string& where);
-    SceneObject objectAt(const nlohmann::json& v, const std::string& where);
+    bool binding(const nlohmann::json& v, const Where& where, struct Binding& b);
+    bool bindingArgument(const nlohmann::json* arg, const Where& where, struct Binding& b);
+    bool resolve(const struct FieldInfo& f, const nlohmann::json& v, const Where& where, struct WireValue& out);
+    bool component(const SceneObject& o, const struct FieldInfo& f, const Where& where);
+    SceneObject objectAt(const nlohmann::json& v, const Where& where);
     /// An object of this scene by path, through the index built as the scene was made; paths
     /// into objects that outlived the last scene are searched in the World.
     SceneObject lookup(const std::string& path) const;
@@ -58,6 +62,7 @@ private:
     World& world_;
     SceneReader read_;
     int depth_ = 0;
+    const std::string* parentPath_ = nullptr;  // the path of the object whose children are built
     std::vector<Made> made_;
     std::unordered_map<std::string, SceneObject> byPath_;
     std::unordered_set<std::string> olderRoots_;  // names of roots made before this scene

@@ -28,8 +28,7 @@ std::optional<json> SceneLibrary::expand(std::optional<json> doc, const std::str
         report.add(shown, "file", "expected a JSON object with \"objects\"");
         return std::nullopt;
     }
-    for (const char* key : {"objects", "prefabs"})
-        if (doc->contains(key)) templates_.expand((*doc)[key], shown, key, report);
+    templates_.expand(*doc, shown, {"objects", "prefabs"}, report);
     (*doc)["__file"] = shown;
     return doc;
 }

@@ -8,8 +8,23 @@ namespace pelita {
 
 using nlohmann::json;
 
-std::string at(const std::string& where, const std::string& key) { return where.empty() ? key : where + "." + key; }
-std::string at(const std::string& where, std::size_t index) { return where + "[" + std::to_string(index) + "]"; }
+std::string Where::text() const {
+    switch (step_) {
+        case Step::Text:
+            return *text_;
+        case Step::Literal:
+            return literal_;
+        case Step::Key: {
+            std::string up = up_->text();
+            return up.empty() ? std::string(part_) : up.append(".").append(part_);
+        }
+        case Step::Index:
+            return up_->text() + "[" + std::to_string(index_) + "]";
+        case Step::Append:
+            return up_->text().append(part_);
+    }
+    return {};
+}
 
 namespace {
 
@@ -23,7 +38,7 @@ std::string range(double min, double max) { return "from " + shown(min) + " to "
 
 }  // namespace
 
-bool SceneReader::number(const json& v, const std::string& where, double& out, double min, double max) const {
+bool SceneReader::number(const json& v, const Where& where, double& out, double min, double max) const {
     if (!v.is_number()) {
         problem(where, "expected a number");
         return false;
@@ -37,14 +52,14 @@ bool SceneReader::number(const json& v, const std::string& where, double& out, d
     return true;
 }
 
-bool SceneReader::number(const json& v, const std::string& where, float& out, double min, double max) const {
+bool SceneReader::number(const json& v, const Where& where, float& out, double min, double max) const {
     double n = 0;
     if (!number(v, where, n, min, max)) return false;
     out = static_cast<float>(n);
     return true;
 }
 
-bool SceneReader::integer(const json& v, const std::string& where, int& out, int min, int max) const {
+bool SceneReader::integer(const json& v, const Where& where, int& out, int min, int max) const {
     // Checked as a double first: a cast of a number beyond an int is undefined.
     const double n = v.is_number() ? v.get<double>() : 0;
     if (!v.is_number() || !(n >= min && n <= max) || n != std::floor(n)) {
@@ -55,7 +70,7 @@ bool SceneReader::integer(const json& v, const std::string& where, int& out, int
     return true;
 }
 
-bool SceneReader::boolean(const json& v, const std::string& where, bool& out) const {
+bool SceneReader::boolean(const json& v, const Where& where, bool& out) const {
     if (!v.is_boolean()) {
         problem(where, "expected true or false");
         return false;
@@ -64,7 +79,7 @@ bool SceneReader::boolean(const json& v, const std::string& where, bool& out) co
     return true;
 }
 
-bool SceneReader::string(const json& v, const std::string& where, std::string& out) const {
+bool SceneReader::string(const json& v, const Where& where, std::string& out) const {
     if (!v.is_string()) {
         problem(where, "expected a string");
         return false;
@@ -73,25 +88,28 @@ bool SceneReader::string(const json& v, const std::string& where, std::string& o
     return true;
 }
 
-bool SceneReader::vec(const json& v, const std::string& where, float* out, std::size_t min, std::size_t max, double lo,
+bool SceneReader::vec(const json& v, const Where& where, float* out, std::size_t min, std::size_t max, double lo,
                       double hi) const {
-    const std::string what =
-        "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) + " numbers";
+    const auto what = [&] {
+        return "expected a list of " + std::to_string(min) + (min == max ? "" : " to " + std::to_string(max)) +
+               " numbers";
+    };
     if (!v.is_array() || v.size() < min || v.size() > max ||
         !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); })) {
-        problem(where, what);
+        problem(where, what());
         return false;
     }
     for (const json& e : v)
         if (const double n = e.get<double>(); !(n >= lo && n <= hi)) {
-            problem(where, what + " " + range(lo, hi) + ", not " + e.dump());
+            problem(where, what() + " " + range(lo, hi) + ", not " + e.dump());
             return false;
         }
-    for (std::size_t i = 0; i < v.size(); ++i) out[i] = static_cast<float>(v[i].get<double>());
+    std::size_t i = 0;
+    for (const json& e : v) out[i++] = static_cast<float>(e.get<double>());
     return true;
 }
 
-bool SceneReader::colour(const json& v, const std::string& where, Color& out) const {
+bool SceneReader::colour(const json& v, const Where& where, Color& out) const {
     if (v.is_string()) {
         const std::string s = v.get<std::string>();
         if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
@@ -111,7 +129,7 @@ bool SceneReader::colour(const json& v, const std::string& where, Color& out) co
     return true;
 }
 
-void SceneReader::knownKeys(const json& v, const std::string& where, std::initializer_list<const char*> keys) const {
+void SceneReader::knownKeys(const json& v, const Where& where, std::initializer_list<const char*> keys) const {
     if (!v.is_object()) return;
     for (const auto& item : v.items()) {
         const std::string& k = item.key();  // a named reference: clang 14 cannot capture a binding
@@ -120,7 +138,7 @@ void SceneReader::knownKeys(const json& v, const std::string& where, std::initia
     }
 }
 
-void SceneReader::assetProblem(const std::string& where, const std::string& path, const std::string& refusal) const {
+void SceneReader::assetProblem(const Where& where, const std::string& path, const std::string& refusal) const {
     // "missing asset" is what a developer looks for after a typo; a name that leaves the folder
     // says so.
     if (refusal == "no such file")
@@ -129,7 +147,7 @@ void SceneReader::assetProblem(const std::string& where, const std::string& path
         problem(where, "asset '" + path + "' " + refusal);
 }
 
-bool SceneReader::font(const json& v, const std::string& where, std::string& out) const {
+bool SceneReader::font(const json& v, const Where& where, std::string& out) const {
     if (!string(v, where, out)) return false;
     // Kept even when refused, as a missing picture is: the player asks the resolver again and
     // draws no text, so what `check` reports is what the game shows.
@@ -138,7 +156,7 @@ bool SceneReader::font(const json& v, const std::string& where, std::string& out
     return static_cast<bool>(found);
 }
 
-const PictureInfo* SceneReader::picture(const json& v, const std::string& where) const {
+const PictureInfo* SceneReader::picture(const json& v, const Where& where) const {
     std::string path;
     if (!string(v, where, path)) return nullptr;
     const PictureInfo* info = assets.picture(path);
@@ -146,7 +164,7 @@ const PictureInfo* SceneReader::picture(const json& v, const std::string& where)
     return info;
 }
 
-const ClipInfo* SceneReader::clip(const json& v, const std::string& where) const {
+const ClipInfo* SceneReader::clip(const json& v, const Where& where) const {
     if (v.is_object()) return takes(v, where);
     if (!v.is_string()) {
         problem(where, "expected a sound path or {\"takes\": [paths]}");
@@ -158,22 +176,24 @@ const ClipInfo* SceneReader::clip(const json& v, const std::string& where) const
     return info;
 }
 
-const ClipInfo* SceneReader::takes(const json& v, const std::string& where) const {
+const ClipInfo* SceneReader::takes(const json& v, const Where& where) const {
     knownKeys(v, where, {"takes"});
-    const std::string list = at(where, "takes");
-    if (!v.contains("takes") || !v["takes"].is_array()) {
+    const Where list = at(where, "takes");
+    const auto found = v.find("takes");
+    if (found == v.end() || !found->is_array()) {
         problem(list, "expected a list of sound paths");
         return nullptr;
     }
-    if (v["takes"].empty()) {
+    const json& given = *found;
+    if (given.empty()) {
         problem(list, "the list of takes is empty; it needs at least one take");
         return nullptr;
     }
     // Each take is checked as a clip of its own, so a missing one is named by its place.
     std::vector<std::string> paths;
-    for (std::size_t i = 0; i < v["takes"].size(); ++i) {
+    for (std::size_t i = 0; i < given.size(); ++i) {
         std::string path;
-        if (!string(v["takes"][i], at(list, i), path)) return nullptr;
+        if (!string(given[i], at(list, i), path)) return nullptr;
         if (const ClipInfo* take = assets.clip(path); !take->exists) assetProblem(at(list, i), path, take->refusal);
         paths.push_back(path);
     }

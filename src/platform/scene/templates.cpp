@@ -24,12 +24,34 @@ struct Place {
     std::size_t index = 0;               // its index
     std::string text() const {
         if (start) return *start;
-        return key ? at(up->text(), *key) : at(up->text(), index);
+        const std::string above = up->text();
+        return key ? at(above, *key).text() : at(above, index).text();
     }
 };
 
-std::string substituteString(const std::string& s, const json& params, const std::string& file, const Place& where,
-                             SceneReport& report) {
+/// The parameters of one use: those it gives, then the template's defaults, looked up where
+/// they lie rather than copied for every use.
+struct Params {
+    const json& given;
+    const json& defaults;
+    const json* find(const std::string& key) const {
+        if (auto it = given.find(key); it != given.end()) return &*it;
+        if (auto it = defaults.find(key); it != defaults.end()) return &*it;
+        return nullptr;
+    }
+};
+
+const json& noParams() {
+    static const json none = json::object();
+    return none;
+}
+
+/// `s` with each ${name} replaced. The budget pays for `s` as it is read (its own text and its
+/// placeholders alike, so a string of parameters that are not given costs too) and for every
+/// parameter's text put in.
+std::string substituteString(const std::string& s, const Params& params, const std::string& file, const Place& where,
+                             SceneReport& report, ExpansionBudget& budget) {
+    if (!budget.takeText(s.size())) return {};
     std::string out;
     std::size_t pos = 0;
     while (true) {
@@ -38,16 +60,28 @@ std::string substituteString(const std::string& s, const json& params, const std
         const auto close = s.find('}', open);
         if (close == std::string::npos) break;
         const std::string key = s.substr(open + 2, close - open - 2);
-        out += s.substr(pos, open - pos);
-        if (!params.contains(key))
-            report.add(file, where.text(), "template parameter '" + key + "' is not given");
-        else if (params[key].is_string())
-            out += params[key].get<std::string>();
-        else
-            out += params[key].dump();
+        out.append(s, pos, open - pos);
         pos = close + 1;
+        const json* value = params.find(key);
+        if (!value) {
+            if (budget.problemsLeft == 0) {
+                ++budget.problemsUntold;
+                continue;
+            }
+            --budget.problemsLeft;
+            report.add(file, where.text(), "template parameter '" + key + "' is not given");
+        } else if (value->is_string()) {
+            const std::string& text = value->get_ref<const std::string&>();
+            if (!budget.takeText(text.size())) return {};
+            out += text;
+        } else {
+            const std::string text = value->dump();
+            if (!budget.takeText(text.size())) return {};
+            out += text;
+        }
     }
-    return out + s.substr(pos);
+    out.append(s, pos);
+    return out;
 }
 
 /// How many values `v` holds, itself included, counting no further than `limit` + 1.
@@ -61,32 +95,44 @@ std::size_t valueCount(const json& v, std::size_t limit) {
     return n;
 }
 
-json substituteAt(const json& node, const json& params, const std::string& file, const Place& where,
-                  SceneReport& report, std::size_t& budget) {
-    if (budget == 0) return nullptr;
-    --budget;
+/// How many bytes of text (strings and keys) `v` holds, counting no further than past `limit`.
+std::size_t textSize(const json& v, std::size_t limit) {
+    if (v.is_string()) return v.get_ref<const std::string&>().size();
+    if (!v.is_structured()) return 0;
+    std::size_t n = 0;
+    for (auto it = v.begin(); it != v.end() && n <= limit; ++it) {
+        if (v.is_object()) n += it.key().size();
+        if (n <= limit) n += textSize(*it, limit - n);
+    }
+    return n;
+}
+
+json substituteAt(const json& node, const Params& params, const std::string& file, const Place& where,
+                  SceneReport& report, ExpansionBudget& budget) {
+    if (budget.spent()) return nullptr;
+    --budget.values;
     if (node.is_string()) {
         const std::string& s = node.get_ref<const std::string&>();
         if (s.size() > 3 && s.rfind("${", 0) == 0 && s.back() == '}' && s.find("${", 2) == std::string::npos) {
-            const std::string key = s.substr(2, s.size() - 3);
-            if (params.contains(key)) {
-                const std::size_t size = valueCount(params[key], budget);
-                if (size > budget) return budget = 0, nullptr;
-                budget -= size;
-                return params[key];
+            if (const json* value = params.find(s.substr(2, s.size() - 3))) {
+                const std::size_t size = valueCount(*value, budget.values);
+                if (size > budget.values) return budget.values = 0, nullptr;
+                budget.values -= size;
+                if (!budget.takeText(textSize(*value, budget.bytes))) return nullptr;
+                return *value;
             }
         }
-        return substituteString(s, params, file, where, report);
+        return substituteString(s, params, file, where, report, budget);
     }
     if (node.is_array()) {
         json out = json::array();
-        for (std::size_t i = 0; i < node.size() && budget > 0; ++i)
+        for (std::size_t i = 0; i < node.size() && !budget.spent(); ++i)
             out.push_back(substituteAt(node[i], params, file, Place{.up = &where, .index = i}, report, budget));
         return out;
     }
     if (node.is_object()) {
         json out = json::object();
-        for (auto it = node.begin(); it != node.end() && budget > 0; ++it)
+        for (auto it = node.begin(); it != node.end() && !budget.spent() && budget.takeText(it.key().size()); ++it)
             out[it.key()] =
                 substituteAt(it.value(), params, file, Place{.up = &where, .key = &it.key()}, report, budget);
         return out;
@@ -97,14 +143,18 @@ json substituteAt(const json& node, const json& params, const std::string& file,
 }  // namespace
 
 json substitute(const json& node, const json& params, const std::string& file, const std::string& where,
-                SceneReport& report, std::size_t& budget) {
-    return substituteAt(node, params, file, Place{.start = &where}, report, budget);
+                SceneReport& report, ExpansionBudget& budget) {
+    return substituteAt(node, Params{params, noParams()}, file, Place{.start = &where}, report, budget);
 }
 
-void Templates::expand(json& list, const std::string& file, const std::string& where, SceneReport& report) {
-    budget_ = kMaxExpandedValues;
+void Templates::expand(json& doc, const std::string& file, std::initializer_list<const char*> keys,
+                       SceneReport& report) {
+    budget_ = ExpansionBudget{};
     tooDeepReported_ = false;
-    expandList(list, file, where, 0, report);
+    for (const char* key : keys)
+        if (auto it = doc.find(key); it != doc.end()) expandList(*it, file, key, 0, report);
+    if (budget_.problemsUntold > 0)
+        report.add(file, "file", std::to_string(budget_.problemsUntold) + " more template parameters are not given");
 }
 
 void Templates::expandList(json& list, const std::string& file, const std::string& where, int depth,
@@ -113,13 +163,13 @@ void Templates::expandList(json& list, const std::string& file, const std::strin
     json out = json::array();
     for (std::size_t i = 0; i < list.size(); ++i) {
         json& item = list[i];
-        const std::string w = at(where, i);
+        const std::string w = at(where, i).text();
         if (item.is_object() && item.contains("template")) {
             expandEntry(item, out, file, w, depth, report);
             continue;
         }
         if (item.is_object() && item.contains("children"))
-            expandList(item["children"], file, at(w, "children"), depth, report);
+            expandList(item["children"], file, at(w, "children").text(), depth, report);
         out.push_back(std::move(item));
     }
     list = std::move(out);
@@ -127,7 +177,7 @@ void Templates::expandList(json& list, const std::string& file, const std::strin
 
 bool Templates::expandEntry(json& item, json& out, const std::string& file, const std::string& w, int depth,
                             SceneReport& report) {
-    if (budget_ == 0) return false;  // already reported where it ran out
+    if (budget_.spent()) return false;  // already reported where it ran out
     const std::string name = item["template"].is_string() ? item["template"].get<std::string>() : "";
     if (name.empty() || !safeRelative(name) || name.find('/') != std::string::npos) {
         report.add(file, w + ".template", "expected the name of a file in scenes/templates");
@@ -146,24 +196,32 @@ bool Templates::expandEntry(json& item, json& out, const std::string& file, cons
                    exists ? "template '" + name + "' cannot be read" : "unknown template '" + name + "'");
         return false;
     }
-    json params = tdoc->is_object() ? tdoc->value("params", json::object()) : json::object();
-    if (!params.is_object()) {
-        report.add("scenes/templates/" + name + ".json", "params", "expected an object of default parameters");
-        params = json::object();
+    const json* defaults = &noParams();
+    if (auto it = tdoc->find("params"); tdoc->is_object() && it != tdoc->end()) {
+        if (it->is_object())
+            defaults = &*it;
+        else
+            report.add("scenes/templates/" + name + ".json", "params", "expected an object of default parameters");
     }
+    json given = json::object();
     if (item.contains("params") && !item["params"].is_object())
         report.add(file, w + ".params", "expected an object of parameters");
     else if (item.contains("params"))
-        for (auto& [k, v] : item["params"].items()) params[k] = std::move(v);
-    const json objects = tdoc->is_object() ? tdoc->value("objects", json::array()) : json::array();
-    if (!objects.is_array()) {
+        given = std::move(item["params"]);
+    static const json kNoObjects = json::array();
+    const json* objects = &kNoObjects;
+    if (auto it = tdoc->find("objects"); tdoc->is_object() && it != tdoc->end()) objects = &*it;
+    if (!objects->is_array()) {
         report.add("scenes/templates/" + name + ".json", "objects", "expected a list of objects");
         return false;
     }
-    json body = substitute(objects, params, file, w + ".params", report, budget_);
-    if (budget_ == 0) {
+    const std::string where = w + ".params";
+    json body = substituteAt(*objects, Params{given, *defaults}, file, Place{.start = &where}, report, budget_);
+    if (budget_.spent()) {
+        const std::string what = budget_.textSpent ? std::to_string(kMaxExpandedBytes) + " bytes of text"
+                                                   : std::to_string(kMaxExpandedValues) + " values";
         report.add(file, w + ".template",
-                   "templates make more than " + std::to_string(kMaxExpandedValues) + " values in all");
+                   "templates make more than " + what + " in all (template '" + name + "' went past it)");
         return false;
     }
     expandList(body, file, w + " (template " + name + ")", depth + 1, report);

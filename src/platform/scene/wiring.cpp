@@ -18,28 +18,36 @@ void SceneBuilder::scripts(const SceneObject& o, const json& list, const std::st
         read_.problem(who + " scripts", "expected a list of scripts");
         return;
     }
-    for (std::size_t i = 0; i < list.size(); ++i) script(o, list[i], who + " scripts[" + std::to_string(i) + "]");
+    const Where object(who);
+    const Where all = Where::append(object, " scripts");
+    for (std::size_t i = 0; i < list.size(); ++i) script(o, list[i], at(all, i));
 }
 
-void SceneBuilder::script(const SceneObject& o, const json& s, const std::string& where) {
+void SceneBuilder::script(const SceneObject& o, const json& s, const Where& where) {
     std::string name;
-    if (!s.is_object() || !s.contains("script") || !read_.string(s["script"], where + ".script", name)) {
-        if (!s.is_object() || !s.contains("script")) read_.problem(where, "a script needs a \"script\" name");
+    const json* named = s.is_object() ? member(s, "script") : nullptr;
+    if (!named || !read_.string(*named, Where::append(where, ".script"), name)) {
+        if (!named) read_.problem(where, "a script needs a \"script\" name");
         return;
     }
     read_.knownKeys(s, where, {"script", "fields"});
     const ScriptInfo* info = ScriptRegistry::global().find(name);
     if (!info) {
-        read_.problem(where + ".script", "unknown script '" + name + "'");
+        read_.problem(Where::append(where, ".script"), "unknown script '" + name + "'");
         return;
     }
     Script* made = world_.addScript(o, *info);
-    const json noFields = json::object();
-    const json& fields = s.contains("fields") ? s["fields"] : noFields;
-    if (!fields.is_object()) read_.problem(where + ".fields", "expected an object of field values");
-    for (const auto& [key, value] : fields.items()) {
-        if (value.is_null() || !fields.is_object()) continue;  // a template leaves out a field it does not need
-        const std::string fw = where + " (" + name + ").fields." + key;
+    static const json noFields = json::object();
+    const json* given = member(s, "fields");
+    const json& fields = given ? *given : noFields;
+    if (!fields.is_object()) read_.problem(Where::append(where, ".fields"), "expected an object of field values");
+    const std::string named_ = " (" + name + ").fields";
+    const Where fieldsAt = Where::append(where, named_);
+    for (auto it = fields.begin(); fields.is_object() && it != fields.end(); ++it) {
+        const std::string& key = it.key();
+        const json& value = it.value();
+        if (value.is_null()) continue;  // a template leaves out a field it does not need
+        const Where fw = at(fieldsAt, key);
         const FieldInfo* f = info->field(key);
         if (!f) {
             read_.problem(fw, "unknown field '" + key + "' of script '" + name + "'");
@@ -48,12 +56,13 @@ void SceneBuilder::script(const SceneObject& o, const json& s, const std::string
         WireValue wv;
         if (resolve(*f, value, fw, wv)) world_.wire(*made, *f, wv);
     }
-    for (const FieldInfo& f : info->fields)
-        if (!fields.is_object() || !fields.contains(f.name) || fields[f.name].is_null())
-            read_.problem(where + " (" + name + ").fields", "field '" + f.name + "' is not wired");
+    for (const FieldInfo& f : info->fields) {
+        const json* value = fields.is_object() ? member(fields, f.name.c_str()) : nullptr;
+        if (!value || value->is_null()) read_.problem(fieldsAt, "field '" + f.name + "' is not wired");
+    }
 }
 
-SceneObject SceneBuilder::objectAt(const json& v, const std::string& where) {
+SceneObject SceneBuilder::objectAt(const json& v, const Where& where) {
     std::string path;
     if (!read_.string(v, where, path)) return {};
     SceneObject o = lookup(path);
@@ -61,14 +70,14 @@ SceneObject SceneBuilder::objectAt(const json& v, const std::string& where) {
     return o;
 }
 
-bool SceneBuilder::component(const SceneObject& o, const FieldInfo& f, const std::string& where) {
+bool SceneBuilder::component(const SceneObject& o, const FieldInfo& f, const Where& where) {
     if (!o.alive()) return false;
     if (f.present(o)) return true;
     read_.problem(where, "'" + o.path() + "' has no " + f.component);
     return false;
 }
 
-bool SceneBuilder::resolve(const FieldInfo& f, const json& v, const std::string& where, WireValue& out) {
+bool SceneBuilder::resolve(const FieldInfo& f, const json& v, const Where& where, WireValue& out) {
     switch (f.kind) {
         case FieldKind::Object:
             out.object = objectAt(v, where);
@@ -124,9 +133,13 @@ void SceneBuilder::events(const SceneObject& o, const json& table, const std::st
     }
     static const std::pair<const char*, EventKind> kinds[] = {
         {"click", EventKind::Click}, {"hover", EventKind::Hover}, {"drag", EventKind::Drag}, {"drop", EventKind::Drop}};
-    for (const auto& [key, value] : table.items()) {
-        const std::string where = who + " events." + key;
-        const std::string name = key;
+    const Where object(who);
+    const Where all = Where::append(object, " events");
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        const std::string& key = it.key();
+        const json& value = it.value();
+        const Where where = at(all, key);
+        const std::string& name = key;
         const auto* kind =
             std::find_if(std::begin(kinds), std::end(kinds), [&](const auto& k) { return name == k.first; });
         if (kind == std::end(kinds)) {
@@ -136,13 +149,13 @@ void SceneBuilder::events(const SceneObject& o, const json& table, const std::st
         const bool many = value.is_array();
         for (std::size_t i = 0; i < (many ? value.size() : 1); ++i) {
             Binding b;
-            if (binding(many ? value[i] : value, many ? at(where, i) : where, b))
-                dataOf(o).events[static_cast<int>(kind->second)].push_back(b);
+            const bool bound = many ? binding(value[i], at(where, i), b) : binding(value, where, b);
+            if (bound) dataOf(o).events[static_cast<int>(kind->second)].push_back(std::move(b));
         }
     }
 }
 
-bool SceneBuilder::binding(const json& v, const std::string& where, Binding& b) {
+bool SceneBuilder::binding(const json& v, const Where& where, Binding& b) {
     std::string call;
     const json* arg = nullptr;
     if (v.is_string()) {
@@ -182,7 +195,7 @@ bool SceneBuilder::binding(const json& v, const std::string& where, Binding& b) 
     return bindingArgument(arg, where, b);
 }
 
-bool SceneBuilder::bindingArgument(const json* arg, const std::string& where, Binding& b) {
+bool SceneBuilder::bindingArgument(const json* arg, const Where& where, Binding& b) {
     switch (b.info->arg) {
         case ArgKind::None:
             if (arg) read_.problem(where, "handler '" + b.handler + "' takes no argument");

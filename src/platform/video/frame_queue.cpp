@@ -4,6 +4,12 @@
 
 namespace pelita::video {
 
+bool FrameQueue::waitForRoom() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return closed_ || queued_.size() < capacity_; });
+    return !closed_;
+}
+
 Picture FrameQueue::spare() {
     std::lock_guard lock(mutex_);
     if (spares_.empty()) return {};

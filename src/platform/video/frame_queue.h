@@ -21,6 +21,8 @@ public:
 
     // ---- the decoding side
 
+    /// Waits while the queue is full. False once closed.
+    bool waitForRoom();
     /// A picture to fill: one handed back by the showing side, or an empty one.
     Picture spare();
     /// Adds the next picture, waiting while the queue is full. False once closed.

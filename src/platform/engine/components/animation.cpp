@@ -1,6 +1,7 @@
 #include "platform/engine/components/animation.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
@@ -13,7 +14,7 @@ namespace {
 
 using nlohmann::json;
 
-void keyframes(const json& v, const SceneReader& r, const std::string& where, std::vector<Keyframe>& out) {
+void keyframes(const json& v, const SceneReader& r, const Where& where, std::vector<Keyframe>& out) {
     if (!v.is_array()) {
         r.problem(where, "expected a list of [time, value] pairs");
         return;
@@ -28,25 +29,25 @@ void keyframes(const json& v, const SceneReader& r, const std::string& where, st
     }
 }
 
-AnimationState readState(const json& s, const SceneReader& r, const std::string& w) {
+AnimationState readState(const json& s, const SceneReader& r, const Where& w) {
     AnimationState st;
     r.knownKeys(s, w, {"name", "length", "loop", "alpha", "x", "y", "scale", "along"});
     if (!s.is_object()) {
         r.problem(w, "expected an object");
         return st;
     }
-    if (s.contains("name")) r.string(s["name"], at(w, "name"), st.name);
-    if (s.contains("length")) r.number(s["length"], at(w, "length"), st.length, 0, kMaxSceneSeconds);
-    if (s.contains("loop")) r.boolean(s["loop"], at(w, "loop"), st.loop);
-    if (s.contains("alpha")) keyframes(s["alpha"], r, at(w, "alpha"), st.alpha);
-    if (s.contains("x")) keyframes(s["x"], r, at(w, "x"), st.x);
-    if (s.contains("y")) keyframes(s["y"], r, at(w, "y"), st.y);
-    if (s.contains("scale")) keyframes(s["scale"], r, at(w, "scale"), st.scale);
-    if (s.contains("along")) keyframes(s["along"], r, at(w, "along"), st.along);
+    if (const nlohmann::json* f = member(s, "name")) r.string(*f, at(w, "name"), st.name);
+    if (const nlohmann::json* f = member(s, "length")) r.number(*f, at(w, "length"), st.length, 0, kMaxSceneSeconds);
+    if (const nlohmann::json* f = member(s, "loop")) r.boolean(*f, at(w, "loop"), st.loop);
+    if (const nlohmann::json* f = member(s, "alpha")) keyframes(*f, r, at(w, "alpha"), st.alpha);
+    if (const nlohmann::json* f = member(s, "x")) keyframes(*f, r, at(w, "x"), st.x);
+    if (const nlohmann::json* f = member(s, "y")) keyframes(*f, r, at(w, "y"), st.y);
+    if (const nlohmann::json* f = member(s, "scale")) keyframes(*f, r, at(w, "scale"), st.scale);
+    if (const nlohmann::json* f = member(s, "along")) keyframes(*f, r, at(w, "along"), st.along);
     return st;
 }
 
-AnimationTransition readTransition(const json& t, const SceneReader& r, const std::string& w,
+AnimationTransition readTransition(const json& t, const SceneReader& r, const Where& w,
                                    const std::vector<AnimationState>& states) {
     AnimationTransition tr;
     r.knownKeys(t, w, {"from", "trigger", "to"});
@@ -54,20 +55,20 @@ AnimationTransition readTransition(const json& t, const SceneReader& r, const st
         r.problem(w, "expected an object");
         return tr;
     }
-    if (t.contains("from")) r.string(t["from"], at(w, "from"), tr.from);
-    if (t.contains("trigger")) r.string(t["trigger"], at(w, "trigger"), tr.trigger);
-    if (t.contains("to")) r.string(t["to"], at(w, "to"), tr.to);
+    if (const nlohmann::json* f = member(t, "from")) r.string(*f, at(w, "from"), tr.from);
+    if (const nlohmann::json* f = member(t, "trigger")) r.string(*f, at(w, "trigger"), tr.trigger);
+    if (const nlohmann::json* f = member(t, "to")) r.string(*f, at(w, "to"), tr.to);
     const bool known =
         std::any_of(states.begin(), states.end(), [&](const AnimationState& s) { return s.name == tr.to; });
     if (!known) r.problem(at(w, "to"), "unknown state '" + tr.to + "'");
     return tr;
 }
 
-void read(ObjectData& d, const json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const json& v, const SceneReader& r, const Where& where) {
     AnimationData a;
     if (!v.is_object()) {
         r.problem(where, "expected an object");
-        d.animation = a;
+        d.animation = std::move(a);
         return;
     }
     r.knownKeys(v, where, {"states", "transitions"});
@@ -83,7 +84,7 @@ void read(ObjectData& d, const json& v, const SceneReader& r, const std::string&
         for (std::size_t i = 0; list.is_array() && i < list.size(); ++i)
             a.transitions.push_back(readTransition(list[i], r, at(at(where, "transitions"), i), a.states));
     }
-    d.animation = a;
+    d.animation = std::move(a);
 }
 
 const AnimationState* currentState(const AnimationData& a) {
@@ -114,8 +115,18 @@ void cloned(ObjectData& d) {
     if (d.animation) d.animation->resting = false;
 }
 
+// A looping state is stepped every frame, resting or not: resting moves its clock on with the
+// game's, so that its pose stands still wherever it is drawn. A state that plays once is over
+// at its length; a trigger (through the handle) wakes the object for the next.
+bool awake(const ObjectData& d, Ticks now) {
+    if (!d.animation) return false;
+    const AnimationState* st = currentState(*d.animation);
+    if (d.animation->resting) return true;  // its clock is owed the time since it last moved on
+    return st && (st->loop || now - d.animation->stateStart < secondsToTicks(st->length));
+}
+
 const ComponentKind kAnimation{
-    .key = "animation", .read = read, .advance = advance, .moving = moving, .cloned = cloned};
+    .key = "animation", .read = read, .advance = advance, .moving = moving, .cloned = cloned, .awake = awake};
 const ComponentRegistration registration(kAnimation);
 
 }  // namespace

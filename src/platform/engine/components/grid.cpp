@@ -32,15 +32,16 @@ void layoutGrid(ObjectTable& table, ObjectId id) {
 
 namespace {
 
-void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const Where& where) {
     GridLayoutData g;
     if (!v.is_object()) {
         r.problem(where, "expected an object");
     } else {
         r.knownKeys(v, where, {"columns", "cell", "spacing"});
-        if (v.contains("columns")) r.integer(v["columns"], at(where, "columns"), g.columns, 1, 1000);
-        if (v.contains("cell")) r.vec(v["cell"], at(where, "cell"), &g.cell.x, 2, 2, 0, 100000);
-        if (v.contains("spacing")) r.vec(v["spacing"], at(where, "spacing"), &g.spacing.x, 2, 2, -100000, 100000);
+        if (const nlohmann::json* f = member(v, "columns")) r.integer(*f, at(where, "columns"), g.columns, 1, 1000);
+        if (const nlohmann::json* f = member(v, "cell")) r.vec(*f, at(where, "cell"), &g.cell.x, 2, 2, 0, 100000);
+        if (const nlohmann::json* f = member(v, "spacing"))
+            r.vec(*f, at(where, "spacing"), &g.spacing.x, 2, 2, -100000, 100000);
     }
     d.grid = g;
 }

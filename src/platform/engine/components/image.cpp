@@ -9,15 +9,15 @@ namespace pelita {
 
 namespace {
 
-void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const Where& where) {
     ImageData im;
     if (v.is_string()) {
         im.picture = r.picture(v, where);
     } else if (v.is_object()) {
         r.knownKeys(v, where, {"picture", "color", "alpha", "preserveAspect"});
-        if (v.contains("picture")) im.picture = r.picture(v["picture"], at(where, "picture"));
-        if (v.contains("color")) r.colour(v["color"], at(where, "color"), im.color);
-        if (v.contains("alpha")) r.number(v["alpha"], at(where, "alpha"), im.alpha, 0, 1);
+        if (const nlohmann::json* f = member(v, "picture")) im.picture = r.picture(*f, at(where, "picture"));
+        if (const nlohmann::json* f = member(v, "color")) r.colour(*f, at(where, "color"), im.color);
+        if (const nlohmann::json* f = member(v, "alpha")) r.number(*f, at(where, "alpha"), im.alpha, 0, 1);
         if (v.contains("preserveAspect"))
             r.boolean(v["preserveAspect"], at(where, "preserveAspect"), im.preserveAspect);
     } else {
@@ -36,8 +36,12 @@ void advance(World& world, ObjectId, ObjectData& d) {
 // A fade ends at its time whether drawn or not.
 bool moving(const ObjectData& d, Ticks) { return d.image && d.image->fading; }
 
+// A fade is started by the handle (UiImage::crossFadeAlpha), which wakes the object as every
+// change through the handles does; it sleeps once the fade is over.
+bool awake(const ObjectData& d, Ticks now) { return moving(d, now); }
+
 const ComponentKind kImage{
-    .key = "image", .read = read, .advance = advance, .moving = moving, .movesOnlyWhenShown = false};
+    .key = "image", .read = read, .advance = advance, .moving = moving, .movesOnlyWhenShown = false, .awake = awake};
 const ComponentRegistration registration(kImage);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/engine/components/particles.h"
 
+#include <utility>
+
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
 #include "platform/engine/world.h"
@@ -14,14 +16,14 @@ using nlohmann::json;
 // Every sparkle is drawn each frame of a burst: a few hundred at most keeps a burst cheap.
 constexpr int kMaxParticles = 1000;
 
-void read(ObjectData& d, const json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const json& v, const SceneReader& r, const Where& where) {
     ParticleData p;
     if (v.is_object()) {
         r.knownKeys(v, where, {"count", "lifetime", "speed", "size", "colors"});
-        if (v.contains("count")) r.integer(v["count"], at(where, "count"), p.count, 0, kMaxParticles);
-        if (v.contains("lifetime")) r.number(v["lifetime"], at(where, "lifetime"), p.lifetime, 0, 60);
-        if (v.contains("speed")) r.number(v["speed"], at(where, "speed"), p.speed, 0, 100000);
-        if (v.contains("size")) r.number(v["size"], at(where, "size"), p.size, 0, 1000);
+        if (const nlohmann::json* f = member(v, "count")) r.integer(*f, at(where, "count"), p.count, 0, kMaxParticles);
+        if (const nlohmann::json* f = member(v, "lifetime")) r.number(*f, at(where, "lifetime"), p.lifetime, 0, 60);
+        if (const nlohmann::json* f = member(v, "speed")) r.number(*f, at(where, "speed"), p.speed, 0, 100000);
+        if (const nlohmann::json* f = member(v, "size")) r.number(*f, at(where, "size"), p.size, 0, 1000);
         if (v.contains("colors")) {
             const json& colours = v["colors"];
             p.colors.clear();
@@ -34,7 +36,7 @@ void read(ObjectData& d, const json& v, const SceneReader& r, const std::string&
     } else if (!v.is_boolean()) {
         r.problem(where, "expected true or an object");
     }
-    d.particles = p;
+    d.particles = std::move(p);
 }
 
 void activated(World& world, ObjectId id) {
@@ -43,6 +45,7 @@ void activated(World& world, ObjectId id) {
     o.particles->burstAt = world.now();
     o.particles->burstSeed =
         static_cast<std::uint32_t>(o.serial * 2654435761u + static_cast<std::uint64_t>(world.now()));
+    world.wake(id);
 }
 
 bool moving(const ObjectData& d, Ticks now) {
@@ -50,7 +53,11 @@ bool moving(const ObjectData& d, Ticks now) {
            now - d.particles->burstAt < secondsToTicks(d.particles->lifetime);
 }
 
-const ComponentKind kParticles{.key = "particles", .read = read, .moving = moving, .activated = activated};
+// Awake for the burst's lifetime, shown or not; only a shown burst counts as moving.
+bool awake(const ObjectData& d, Ticks now) { return moving(d, now); }
+
+const ComponentKind kParticles{
+    .key = "particles", .read = read, .moving = moving, .activated = activated, .awake = awake};
 const ComponentRegistration registration(kParticles);
 
 }  // namespace

@@ -14,10 +14,12 @@ namespace pelita {
 void playSound(World& world, ObjectId id, int index) {
     PlayerData& p = world.require(id, nullptr).players.at(static_cast<std::size_t>(index));
     if (!p.clip) return;  // nothing to play, as with an empty player
+    world.wake(id);
     if (p.speech) speechStarts(p, speechDuckGain(world), world.now());
     p.playing = true;
     p.playedAt = world.now();
     ++p.plays;
+    world.countSoundBegun();
     // A set of takes sounds its next one; the trace and the mixer are told of that take.
     const ClipInfo& take = p.clip->nextTake();
     // Known lengths end the playing on their own, so a script can tell when a clip is over.
@@ -30,15 +32,17 @@ void playSound(World& world, ObjectId id, int index) {
 
 void startOnCreate(World& world, ObjectId id, int index) {
     PlayerData& p = world.require(id, nullptr).players.at(static_cast<std::size_t>(index));
-    if (p.startDelay > 0)
+    if (p.startDelay > 0) {
         p.startAt = world.now() + p.startDelay;
-    else
+        world.wake(id);
+    } else {
         playSound(world, id, index);
+    }
 }
 
 namespace {
 
-PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const std::string& w) {
+PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const Where& w) {
     PlayerData p;
     if (s.is_string()) {
         p.clip = r.clip(s, w);
@@ -48,18 +52,18 @@ PlayerData readPlayer(const nlohmann::json& s, const SceneReader& r, const std::
         double delay = 0;
         if (s.contains("delay") && r.number(s["delay"], at(w, "delay"), delay, 0, kMaxSceneSeconds))
             p.startDelay = secondsToTicks(delay);
-        if (s.contains("clip")) p.clip = r.clip(s["clip"], at(w, "clip"));
-        if (s.contains("playOnCreate")) r.boolean(s["playOnCreate"], at(w, "playOnCreate"), p.playOnCreate);
-        if (s.contains("loop")) r.boolean(s["loop"], at(w, "loop"), p.loop);
-        if (s.contains("volume")) r.number(s["volume"], at(w, "volume"), p.volume, 0, 1);
-        if (s.contains("speech")) r.boolean(s["speech"], at(w, "speech"), p.speech);
+        if (const nlohmann::json* f = member(s, "clip")) p.clip = r.clip(*f, at(w, "clip"));
+        if (const nlohmann::json* f = member(s, "playOnCreate")) r.boolean(*f, at(w, "playOnCreate"), p.playOnCreate);
+        if (const nlohmann::json* f = member(s, "loop")) r.boolean(*f, at(w, "loop"), p.loop);
+        if (const nlohmann::json* f = member(s, "volume")) r.number(*f, at(w, "volume"), p.volume, 0, 1);
+        if (const nlohmann::json* f = member(s, "speech")) r.boolean(*f, at(w, "speech"), p.speech);
     } else {
         r.problem(w, "expected a sound path or an object");
     }
     return p;
 }
 
-void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const Where& where) {
     if (!v.is_array()) {
         d.players.push_back(readPlayer(v, r, where));
         return;
@@ -119,6 +123,16 @@ std::optional<Ticks> wakeAt(const ObjectData& d) {
     return earliest;
 }
 
+// A player has something to do while a delayed start is pending, while it plays a clip whose
+// end it watches for (a known length, or a voice whose hearing it follows) and while the
+// lowering under a voice ramps or holds. Starts wake the object (playSound, startOnCreate);
+// a stop only ends one of these.
+bool awake(const ObjectData& d, Ticks now) {
+    return std::any_of(d.players.begin(), d.players.end(), [&](const PlayerData& p) {
+        return p.startAt >= 0 || (p.playing && (p.speech || (p.length > 0 && !p.loop))) || speechDuckMoving(p, now);
+    });
+}
+
 const ComponentKind kSound{.key = "sound",
                            .read = read,
                            .advance = advance,
@@ -126,7 +140,8 @@ const ComponentKind kSound{.key = "sound",
                            .movesOnlyWhenShown = false,
                            .activated = activated,
                            .cloned = cloned,
-                           .wakeAt = wakeAt};
+                           .wakeAt = wakeAt,
+                           .awake = awake};
 const ComponentRegistration registration(kSound);
 
 }  // namespace

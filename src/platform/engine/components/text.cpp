@@ -1,5 +1,7 @@
 #include "platform/engine/components/text.h"
 
+#include <utility>
+
 #include "platform/engine/component_kind.h"
 #include "platform/engine/object_data.h"
 #include "platform/scene/scene_reader.h"
@@ -8,20 +10,20 @@ namespace pelita {
 
 namespace {
 
-void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const Where& where) {
     TextData t;
     if (v.is_string()) {
         t.text = v.get<std::string>();
     } else if (v.is_object()) {
         r.knownKeys(v, where, {"text", "font", "size", "color"});
-        if (v.contains("text")) r.string(v["text"], at(where, "text"), t.text);
-        if (v.contains("font")) r.font(v["font"], at(where, "font"), t.font);
-        if (v.contains("size")) r.number(v["size"], at(where, "size"), t.size, 0, 1000);
-        if (v.contains("color")) r.colour(v["color"], at(where, "color"), t.color);
+        if (const nlohmann::json* f = member(v, "text")) r.string(*f, at(where, "text"), t.text);
+        if (const nlohmann::json* f = member(v, "font")) r.font(*f, at(where, "font"), t.font);
+        if (const nlohmann::json* f = member(v, "size")) r.number(*f, at(where, "size"), t.size, 0, 1000);
+        if (const nlohmann::json* f = member(v, "color")) r.colour(*f, at(where, "color"), t.color);
     } else {
         r.problem(where, "expected a string or an object");
     }
-    d.text = t;
+    d.text = std::move(t);
 }
 
 const ComponentKind kText{.key = "text", .read = read};

@@ -7,7 +7,7 @@ namespace pelita {
 namespace {
 
 // Where a video's picture is drawn; it carries nothing but its presence.
-void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const Where& where) {
     r.boolean(v, where, d.textureView);
 }
 

@@ -105,6 +105,16 @@ bool moving(const ObjectData& d, Ticks now) {
     return d.video->playing || !d.video->failed;
 }
 
+// A player waiting for its object to come on, getting ready, asked to play or playing is
+// stepped each frame; so is one whose end came in this frame (see `moving`). Asking it to get
+// ready or to play wakes it (prepareVideo, playVideo).
+bool awake(const ObjectData& d, Ticks now) {
+    if (!d.video) return false;
+    const VideoData& v = *d.video;
+    return (v.playOnCreate && !v.autoStarted) || (v.decoder && !v.ended) || (v.wantsPlay && !v.ended) || v.playing ||
+           moving(d, now);
+}
+
 void cloned(ObjectData& d) {
     if (!d.video) return;
     VideoData fresh;
@@ -114,7 +124,7 @@ void cloned(ObjectData& d) {
     *d.video = std::move(fresh);
 }
 
-void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const std::string& where) {
+void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const Where& where) {
     VideoData vd;
     if (!v.is_object()) {
         r.problem(where, "expected an object");
@@ -126,38 +136,48 @@ void read(ObjectData& d, const nlohmann::json& v, const SceneReader& r, const st
             const AssetFile file = resolveAsset(r.assets.files(), vd.video);
             if (!file && file.refusal != "no such file") r.assetProblem(at(where, "video"), vd.video, file.refusal);
         }
-        if (v.contains("playOnCreate")) r.boolean(v["playOnCreate"], at(where, "playOnCreate"), vd.playOnCreate);
-        if (v.contains("view")) r.string(v["view"], at(where, "view"), vd.view);
+        if (const nlohmann::json* f = member(v, "playOnCreate"))
+            r.boolean(*f, at(where, "playOnCreate"), vd.playOnCreate);
+        if (const nlohmann::json* f = member(v, "view")) r.string(*f, at(where, "view"), vd.view);
     }
     d.video = std::move(vd);
 }
 
-const ComponentKind kVideo{
-    .key = "video", .read = read, .advance = advance, .moving = moving, .movesOnlyWhenShown = false, .cloned = cloned};
+const ComponentKind kVideo{.key = "video",
+                           .read = read,
+                           .advance = advance,
+                           .moving = moving,
+                           .movesOnlyWhenShown = false,
+                           .cloned = cloned,
+                           .awake = awake};
 const ComponentRegistration registration(kVideo);
 
 }  // namespace
 
 void prepareVideo(World& world, ObjectId id) {
     VideoData& v = videoOf(world, id);
+    world.wake(id);
     if (v.decoder || v.failed) return;
     if (v.video.empty()) return fail(world, v, "video player '" + world.pathOf(id) + "' names no video file");
     // Only what the resolver gives is opened, so the decoder never sees a name that leaves the
     // assets folder (a link out of it included) nor a folder where the file should be.
     const AssetFile found = resolveAsset(world.assets().files(), v.video);
     if (!found) return fail(world, v, "video '" + v.video + "': " + found.refusal);
-    // The decoder opens the file itself, by the name the files give for it.
+    // The decoder reads the file through the game's files, by the name the resolver gave, and
+    // names it in its messages as the files name it for opening.
     const std::filesystem::path file = found.open;
     v.decoder = world.videos().take(file);
     if (v.decoder) return;
     v.decoder = std::make_shared<video::VideoDecoder>(
-        file, video::VideoOptions{.soundRate = world.config().soundRate, .timing = world.config().videoTiming});
+        world.assets().gameFiles(), v.video,
+        video::VideoOptions{.soundRate = world.config().soundRate, .timing = world.config().videoTiming});
     v.decoder->prepare();
     world.videos().add(file, v.decoder);
 }
 
 void playVideo(World& world, ObjectId id) {
     videoOf(world, id).wantsPlay = true;
+    world.wake(id);
     prepareVideo(world, id);
 }
 

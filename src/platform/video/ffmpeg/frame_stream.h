@@ -4,7 +4,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <filesystem>
 
 #include "platform/video/ffmpeg/media_stream.h"
 #include "platform/video/picture.h"
@@ -18,8 +17,9 @@ namespace pelita::video {
 /// which is how a slow machine catches up instead of falling behind.
 class FrameStream {
 public:
-    /// Opens the picture track; throws VideoError when the file has none or cannot be read.
-    FrameStream(const std::filesystem::path& file, const std::atomic<bool>& stop);
+    /// Opens the picture track of the file in `bytes`; throws VideoError when the file has none,
+    /// cannot be read or is not one that is played.
+    FrameStream(const MediaBytes& bytes, const TimeBudget& budget, const std::atomic<bool>& stop);
     ~FrameStream();
     FrameStream(const FrameStream&) = delete;
     FrameStream& operator=(const FrameStream&) = delete;
@@ -33,6 +33,8 @@ public:
     std::int64_t duration() const { return media_.duration(); }
     /// When the last decoded picture stops showing: its time plus one picture's interval.
     std::int64_t endOfDecoded() const;
+    /// Where the sound track's packets read so far end (the pictures' demuxer sees them go by).
+    std::int64_t endOfSoundRead() const { return media_.endOfSoundRead(); }
     /// Pictures passed over unconverted so far.
     std::int64_t skipped() const { return skipped_; }
 
@@ -42,6 +44,7 @@ private:
 
     MediaStream media_;
     FramePtr frames_[2];
+    FramePtr converted_;  // the converter's own RGBA picture, for widths it writes past
     std::int64_t times_[2] = {};
     std::int64_t indexes_[2] = {};
     int current_ = 0;

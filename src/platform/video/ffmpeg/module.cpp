@@ -36,7 +36,8 @@ void describeCurrent(const char* file, std::string& error) noexcept {
 
 class FfmpegPictures final : public PictureSource {
 public:
-    FfmpegPictures(const char* file, const std::atomic<bool>& stop) : file_(file), frames_(file_, stop) {}
+    FfmpegPictures(const MediaBytes& bytes, const TimeBudget& budget, const std::atomic<bool>& stop)
+        : file_(bytes.name), frames_(bytes, budget, stop) {}
 
     Next next(Picture& out, std::int64_t skipBefore, std::string& error) noexcept override {
         try {
@@ -48,6 +49,7 @@ public:
     }
     std::int64_t duration() const noexcept override { return frames_.duration(); }
     std::int64_t endOfDecoded() const noexcept override { return frames_.endOfDecoded(); }
+    std::int64_t endOfSoundRead() const noexcept override { return frames_.endOfSoundRead(); }
     std::int64_t skipped() const noexcept override { return frames_.skipped(); }
 
 private:
@@ -55,27 +57,46 @@ private:
     FrameStream frames_;
 };
 
-PictureSource* openPictures(const char* file, const std::atomic<bool>& stop, std::string& error) noexcept {
+class FfmpegSound final : public SoundSource {
+public:
+    FfmpegSound(const MediaBytes& bytes, int rate, const TimeBudget& budget, const std::atomic<bool>& stop)
+        : file_(bytes.name), reader_(bytes, rate, budget, stop) {}
+
+    Next next(std::vector<std::int16_t>& out, std::string& error) noexcept override {
+        try {
+            return reader_.next(out) ? Next::Sound : Next::End;
+        } catch (...) {
+            describeCurrent(file_.c_str(), error);
+            return Next::Failed;
+        }
+    }
+
+private:
+    std::string file_;
+    SoundReader reader_;
+};
+
+PictureSource* openPictures(const MediaBytes& bytes, const TimeBudget& budget, const std::atomic<bool>& stop,
+                            std::string& error) noexcept {
     try {
-        return new FfmpegPictures(file, stop);
+        return new FfmpegPictures(bytes, budget, stop);
     } catch (...) {
-        describeCurrent(file, error);
+        describeCurrent(bytes.name, error);
         return nullptr;
     }
 }
 
-bool decodeSound(const char* file, int rate, const std::atomic<bool>& stop, SoundTrack& out,
-                 std::string& error) noexcept {
+SoundSource* openSound(const MediaBytes& bytes, int rate, const TimeBudget& budget, const std::atomic<bool>& stop,
+                       std::string& error) noexcept {
     try {
-        out = decodeSoundTrack(file, rate, stop);
-        return true;
+        return new FfmpegSound(bytes, rate, budget, stop);
     } catch (...) {
-        describeCurrent(file, error);
-        return false;
+        describeCurrent(bytes.name, error);
+        return nullptr;
     }
 }
 
-const Codecs kCodecs{.version = Codecs::kVersion, .openPictures = openPictures, .decodeSound = decodeSound};
+const Codecs kCodecs{.version = Codecs::kVersion, .openPictures = openPictures, .openSound = openSound};
 
 }  // namespace
 

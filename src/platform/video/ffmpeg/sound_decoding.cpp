@@ -1,39 +1,45 @@
 #include "platform/video/ffmpeg/sound_decoding.h"
 
-#include <memory>
-
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
 }
 
-#include "platform/video/ffmpeg/media_stream.h"
-
 namespace pelita::video {
 
 namespace {
+
+constexpr int kChannels = 2;
+constexpr int kLowestRate = 4000;
+constexpr int kHighestRate = 384000;
 
 struct ResamplerFreer {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFreer>;
 
+}  // namespace
+
 /// Turns decoded frames of any layout, format and rate into our stereo 16-bit samples.
 class Resampler {
 public:
-    Resampler(MediaStream& media, int rate, SoundTrack& out) : media_(media), rate_(rate), out_(out) {}
+    Resampler(MediaStream& media, int rate) : media_(media), rate_(rate) {}
 
-    void add(const AVFrame* frame) {
+    void add(const AVFrame* frame, std::vector<std::int16_t>& out) {
         if (!swr_) open(frame);
-        convert(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+        convert(const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples, out);
     }
     /// What the resampler still holds back.
-    void finish() {
-        if (swr_) convert(nullptr, 0);
+    void finish(std::vector<std::int16_t>& out) {
+        if (swr_) convert(nullptr, 0, out);
     }
 
 private:
     void open(const AVFrame* frame) {
+        // A rate far below any real track's would make each decoded frame many seconds long
+        // once resampled.
+        if (frame->sample_rate < kLowestRate || frame->sample_rate > kHighestRate)
+            media_.fail("its sound is at " + std::to_string(frame->sample_rate) + " Hz");
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* swr = nullptr;
         // FFmpeg 5.1 takes the layouts by non-const pointer but only reads them.
@@ -49,38 +55,43 @@ private:
         if (err < 0) media_.fail("cannot convert its sound: " + averrorText(err));
     }
 
-    void convert(const std::uint8_t** in, int count) {
+    void convert(const std::uint8_t** in, int count, std::vector<std::int16_t>& out) {
         int room = swr_get_out_samples(swr_.get(), count);
         if (room <= 0) return;
-        std::size_t had = out_.samples.size();
-        out_.samples.resize(had + static_cast<std::size_t>(room) * SoundTrack::kChannels);
-        auto* dst = reinterpret_cast<std::uint8_t*>(out_.samples.data() + had);
+        std::size_t had = out.size();
+        out.resize(had + static_cast<std::size_t>(room) * kChannels);
+        auto* dst = reinterpret_cast<std::uint8_t*>(out.data() + had);
         int made = swr_convert(swr_.get(), &dst, room, in, count);
         if (made < 0) media_.fail("cannot convert its sound: " + averrorText(made));
-        out_.samples.resize(had + static_cast<std::size_t>(made) * SoundTrack::kChannels);
+        out.resize(had + static_cast<std::size_t>(made) * kChannels);
     }
 
     MediaStream& media_;
     int rate_;
-    SoundTrack& out_;
     ResamplerPtr swr_;
 };
 
-}  // namespace
+SoundReader::SoundReader(const MediaBytes& bytes, int rate, const TimeBudget& budget, const std::atomic<bool>& stop)
+    : media_(bytes, AVMEDIA_TYPE_AUDIO, budget, stop),
+      frame_(av_frame_alloc()),
+      resampler_(std::make_unique<Resampler>(media_, rate)) {
+    if (!frame_) media_.fail("out of memory");
+}
 
-SoundTrack decodeSoundTrack(const std::filesystem::path& file, int rate, const std::atomic<bool>& stop) {
-    SoundTrack track;
-    track.rate = rate;
-    MediaStream media(file, AVMEDIA_TYPE_AUDIO, stop);
-    FramePtr frame(av_frame_alloc());
-    if (!frame) media.fail("out of memory");
-    Resampler resampler(media, rate, track);
-    while (media.next(frame.get())) {
-        resampler.add(frame.get());
-        av_frame_unref(frame.get());
+SoundReader::~SoundReader() = default;
+
+bool SoundReader::next(std::vector<std::int16_t>& out) {
+    if (over_) return false;
+    media_.beginStep("decode its sound");
+    if (media_.next(frame_.get())) {
+        resampler_->add(frame_.get(), out);
+        av_frame_unref(frame_.get());
+        return true;
     }
-    resampler.finish();
-    return track;
+    over_ = true;
+    const std::size_t had = out.size();
+    resampler_->finish(out);
+    return out.size() > had;
 }
 
 }  // namespace pelita::video
