@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/scene/json_file.h"
+#include "platform/files/json_file.h"
 #include "platform/scene/scene_library.h"
 
 namespace pelita {

@@ -26,6 +26,12 @@ namespace {
 
 using test::Harness;
 
+/// The device as every program starts: a desktop, with nobody to answer a request.
+void deviceAsAtStart() {
+    device::setFacts({"desktop"});
+    device::setAnswer(nullptr);
+}
+
 /// Which of the flags a click showed: each button's click shows its own flag.
 struct CornerBoard {
     Harness h;
@@ -123,7 +129,7 @@ SDL_Event resized(int w, int h) {
 
 class ScreenTest : public test::SdlTest {
 protected:
-    void TearDown() override { device::resetForTests(); }
+    void TearDown() override { deviceAsAtStart(); }
     // A store of its own: ctest runs the player's tests side by side.
     ScreenTest() : data_(std::filesystem::path(::testing::TempDir()) / ("pelita-screen-" + std::to_string(getpid()))) {}
     ~ScreenTest() override {
@@ -201,7 +207,7 @@ TEST_F(ScreenTest, APhoneHeldUprightShowsOnlyTheTurnPictureAndTakesNoTouch) {
 struct Corner {
     test::ShippedScene scene{"orangtua"};
     Corner() { scene.frames(2); }
-    ~Corner() { device::resetForTests(); }
+    ~Corner() { deviceAsAtStart(); }
     std::string shown() {
         std::string out;
         for (const char* line : {"layar", "pasang", "caraPasang"})

@@ -63,8 +63,9 @@ struct SmallAssets {
 constexpr std::size_t kReadLimit = 1u << 20;
 
 /// What a folder on disk may hold and a package never does: links out of the folder (to a file,
-/// to a folder, to a scene the index lists), links that stay inside, pipes (one listed as a
-/// scene), a folder the index cannot name and a file over the limit.
+/// to a folder, to a scene the index lists), links that stay inside (one to a folder beside the
+/// scenes), pipes (one listed as a scene), folders the index cannot name (one among the scenes)
+/// and a file over the limit.
 struct TrickyAssets : SmallAssets {
     fs::path elsewhere = scratch / "elsewhere";
     std::vector<fs::path> pipes{root / "pipe", root / "scenes" / "pipe.json"};
@@ -78,6 +79,8 @@ struct TrickyAssets : SmallAssets {
         fs::create_symlink(elsewhere / "scene.json", root / "scenes" / "linked.json");
         fs::create_symlink("unlisted.txt", root / "in.txt");
         fs::create_symlink("p", root / "pictures" / "in");
+        fs::create_symlink("../pictures", root / "scenes" / "pictures");
+        fs::create_directories(root / "scenes" / "old");
         for (const fs::path& pipe : pipes) EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0) << pipe;
         fs::create_directories(root / "empty");
         std::ofstream(root / "big.bin") << std::string(kReadLimit + 1, 'x');
@@ -162,6 +165,8 @@ TEST_P(EitherSource, TellsEveryKindOfNameAlike) {
         {"in.txt", FileKind::File, "here"},
         {"pictures/in", FileKind::Folder, notAFile},
         {"pictures/in/x.svg", FileKind::File, "<svg/>"},
+        {"scenes/pictures/p/y.png", FileKind::File, "png"},
+        {"scenes/old", FileKind::Folder, notAFile},
         {"pipe", FileKind::Special, notAFile},
         {"scenes/pipe.json", FileKind::Special, notAFile},  // listed as a scene
     };
@@ -181,7 +186,10 @@ TEST_P(EitherSource, ListsAFoldersFilesSortedAndOnlyThoseThatAreThere) {
     using Names = std::vector<std::string>;
     const std::pair<const char*, Names> cases[] = {
         {"pictures/p", {"x.svg", "y.png"}},
-        {"scenes", {"a.json"}},  // neither the link out nor the pipe, though both are listed
+        // Neither the link out nor the pipe, though both are listed, nor the folder or the link
+        // to one beside the scene.
+        {"scenes", {"a.json"}},
+        {"pictures", {}},  // a folder, a link to one inside and one out: no file among them
         {"pictures/out", {}},
         {"nothing", {}},
         {"../assets/scenes", {}},
@@ -313,6 +321,52 @@ TEST(PackedFiles, RefusesAnIndexThatIsNoFileOfTheFolderAsTheFolderDoes) {
         } else {
             EXPECT_EQ(*packed, "assets/index.txt: " + c.refusal) << c.what;
             EXPECT_EQ(problems, std::vector<std::string>{*packed}) << c.what;
+        }
+    }
+}
+
+// A compressed file of an Android package cannot tell its size before it is read: the limit
+// holds all the same, counted as the bytes come. A pipe opened by name stands in for such
+// a file; a thread writes into it what the file would hold, all at once, and closes it.
+TEST(PackedFiles, ByNameAFileThatCannotTellItsSizeIsStillReadOnlyWithinTheLimit) {
+    test::ScratchFolder scratch;
+    const std::string prefix = (scratch / "named-").string();
+    const PackedFiles byName(prefix, {"scenes/a.json"});
+    const struct {
+        std::size_t written, limit;
+        std::string refusal;  // none: read whole
+    } cases[] = {
+        {100, 100, ""},
+        {101, 100, tooLargeRefusal(100)},
+        {3000, 1024, tooLargeRefusal(1024)},
+    };
+    for (const auto& c : cases) {
+        const std::string pipe = prefix + "big.bin";
+        std::filesystem::remove(pipe);
+        ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+        // Opened for writing once the reader has it open, never before: a reader that never came
+        // leaves the writer waiting for no one, and the test fails rather than hangs.
+        std::thread writer([pipe, n = c.written] {
+            for (int i = 0; i < 500; ++i) {
+                if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK); fd >= 0) {
+                    const std::string bytes(n, 'x');
+                    EXPECT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(n));
+                    ::close(fd);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            ADD_FAILURE() << "nothing opened the pipe to read";
+        });
+        std::string bytes, why;
+        const bool read = byName.read("big.bin", c.limit, bytes, why);
+        writer.join();
+        if (c.refusal.empty()) {
+            EXPECT_TRUE(read) << c.written << ": " << why;
+            EXPECT_EQ(bytes, std::string(c.written, 'x'));
+        } else {
+            EXPECT_FALSE(read) << c.written << " bytes read with a limit of " << c.limit;
+            EXPECT_EQ(why, c.refusal) << c.written;
         }
     }
 }

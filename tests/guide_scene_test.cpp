@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "media/music.h"
+#include "music_slot.h"
 #include "parents_gate.h"
 #include "platform/advert.h"
 #include "platform/engine/input.h"
@@ -27,7 +27,7 @@ struct GuideWorld : WorldObserver {
     std::vector<std::string> errors;
 
     explicit GuideWorld(const std::string& scene) {
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
         // The main menu asks for a banner: a scripted network keeps the test off any real one.
         h.world.setAdvert(std::make_unique<advert::ScriptedService>());
         library.attach(h.world);
@@ -37,7 +37,7 @@ struct GuideWorld : WorldObserver {
     }
     ~GuideWorld() override {
         h.world.removeObserver(this);
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
     }
     void onEvent(const WorldEvent& e) override {
         if (e.type == EventType::LoadDone) loaded.push_back(e.text);
@@ -153,7 +153,7 @@ TEST(GuideScene, EveryPageIsReachedByItsButtons) {
 
 TEST(GuideScene, OneFactOfTheDayShows) {
     for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
         Harness h;
         SceneLibrary library(test::assetsDir());
         library.attach(h.world);
@@ -165,7 +165,7 @@ TEST(GuideScene, OneFactOfTheDayShows) {
             shown += h.world.find(std::string("Panduan/mulai/Tahukah/") + fact).activeInHierarchy();
         EXPECT_EQ(shown, 1) << "seed " << seed;
     }
-    BGM::resetForTests();
+    MusicSlotAccess::empty();
 }
 
 TEST(GuideScene, CarriesEveryScriptOfTheGuide) {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "media/banner_advert.h"
-#include "media/button_sounds.h"
 #include "media/intro_video.h"
-#include "media/music.h"
+#include "music_slot.h"
+#include "screens/button_sounds.h"
 #include "support.h"
 
 namespace pelita {
@@ -20,7 +20,7 @@ struct MusicWorld {
     Harness h;
     std::map<std::string, json> scenes;
     MusicWorld() {
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
         h.world.setSceneBuilder([this](const std::string& name) -> World::SceneBuild {
             const json doc = scenes.at(name);
             return [doc](World& w) {
@@ -30,7 +30,7 @@ struct MusicWorld {
             };
         });
     }
-    ~MusicWorld() { BGM::resetForTests(); }
+    ~MusicWorld() { MusicSlotAccess::empty(); }
     static json musicObject(const std::string& name, bool survives, bool wired = true) {
         json o = {{"name", name}, {"sound", {{"clip", "sounds/music.ogg"}, {"loop", true}}}};
         o["scripts"] =
@@ -93,7 +93,7 @@ TEST(Music, AnUnwiredPlayerLeavesTheSlotForTheNextOne) {
     m.h.frames(1);
     EXPECT_TRUE(silent.alive());
     EXPECT_EQ(rec.count(EventType::Played, "Musik2"), 1);
-    EXPECT_EQ(BGM::bgObject, next);
+    EXPECT_EQ(MusicSlotAccess::object(), next);
 }
 
 TEST(Music, ASlotFromAnEndedWorldCountsAsEmpty) {
@@ -102,20 +102,20 @@ TEST(Music, ASlotFromAnEndedWorldCountsAsEmpty) {
         MusicWorld first;
         first.scenes["a"] = {{"objects", {MusicWorld::musicObject("Musik", true)}}};
         first.go("a");
-        left = BGM::bgObject;
+        left = MusicSlotAccess::object();
     }
-    BGM::bgObject = left;  // what an ended World left behind
+    MusicSlotAccess::leave(left);  // what an ended World left behind
     World other{WorldConfig{test::assetsDir(), std::nullopt}};
     SceneObject o = other.createObject("Musik");
     o.addSoundPlayer();
-    ASSERT_NE(worldOf(BGM::bgObject), nullptr);
+    ASSERT_NE(worldOf(MusicSlotAccess::object()), nullptr);
     const ScriptInfo* info = ScriptRegistry::global().find("BGM");
     Script* s = other.addScript(o, *info);
     test::wire(other, *s, "audiosaya", test::obj(o));
     other.frame(0);
     EXPECT_TRUE(o.alive());
-    EXPECT_EQ(BGM::bgObject, o);
-    BGM::resetForTests();
+    EXPECT_EQ(MusicSlotAccess::object(), o);
+    MusicSlotAccess::empty();
 }
 
 // --- button sounds -------------------------------------------------------------------------------
@@ -293,7 +293,7 @@ TEST(BannerAdvert, TheHeadlessDesktopNetworkAnswersInTheNextFrame) {
 // --- the shipped menus ------------------------------------------------------------------------
 
 TEST(MenuWalk, SplashToMainToASelectionToABoardAndBackToMain) {
-    BGM::resetForTests();
+    MusicSlotAccess::empty();
     Harness h;
     h.world.setAdvert(std::make_unique<advert::ScriptedService>());
     SceneLibrary library(test::assetsDir());
@@ -332,7 +332,7 @@ TEST(MenuWalk, SplashToMainToASelectionToABoardAndBackToMain) {
     h.world.visit([&](const SceneObject& o, int) { music += o.name() == "Musik"; });
     EXPECT_EQ(music, 1);
     h.world.removeObserver(&watch);
-    BGM::resetForTests();
+    MusicSlotAccess::empty();
 }
 
 }  // namespace

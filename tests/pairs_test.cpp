@@ -15,6 +15,7 @@
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "replay_run.h"
+#include "run_binary.h"
 #include "support.h"
 
 namespace pelita {
@@ -786,18 +787,11 @@ TEST(PairsScene, TheCommandLinePlaysTheShippedBoardToTheEnd) {
     ASSERT_EQ(deal.size(), 8u);
     std::uint64_t frames = 0;
     const std::string game = wholeGame(deal, frames);
-    const fs::path dir = fs::temp_directory_path();
-    const fs::path replayFile = dir / ("pelita-pasangan-" + std::to_string(::getpid()) + ".jsonl");
-    const fs::path traceFile = dir / ("pelita-pasangan-trace-" + std::to_string(::getpid()) + ".jsonl");
-    std::ofstream(replayFile) << game;
-    const std::string cmd = std::string(PELITA_BINARY) + " --headless --assets " + test::assetsDir().string() +
-                            " --scene pasangan --frames " + std::to_string(frames) + " --seed " +
-                            std::to_string(kShippedSeed) + " --strict --replay " + replayFile.string() + " --trace " +
-                            traceFile.string() + " 2> /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(traceFile);
-    std::vector<json> trace;
-    for (std::string line; std::getline(in, line);) trace.push_back(json::parse(line));
+    const test::BinaryRun run = test::runHeadless(
+        "--scene pasangan --frames " + std::to_string(frames) + " --seed " + std::to_string(kShippedSeed) + " --strict",
+        game);
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const std::vector<json>& trace = run.trace;
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.front()["event"], "load_requested");
     expectFinished(trace);
@@ -809,8 +803,6 @@ TEST(PairsScene, TheCommandLinePlaysTheShippedBoardToTheEnd) {
                      l["picture"] == deal[k];
         EXPECT_TRUE(shown) << k;
     }
-    fs::remove(replayFile);
-    fs::remove(traceFile);
 }
 
 }  // namespace

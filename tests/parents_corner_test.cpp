@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "media/music.h"
+#include "music_slot.h"
 #include "parents_gate.h"
 #include "platform/advert.h"
 #include "shipped_scene.h"
@@ -199,7 +199,7 @@ TEST(ParentsCorner, AStoreFromBeforeLoadsUnchanged) {
                                    {"intro_seen", 1},    {"skor", 40},        {"daftar_kata", 3}};
     std::ofstream(folder / "store.json") << before.dump(2) << "\n";
     {
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
         World world(WorldConfig{test::assetsDir(), folder});
         world.setAdvert(std::make_unique<advert::ScriptedService>());
         SceneLibrary library(test::assetsDir());
@@ -222,7 +222,7 @@ TEST(ParentsCorner, AStoreFromBeforeLoadsUnchanged) {
         ASSERT_EQ(world.sceneName(), "orangtua");
         EXPECT_EQ(world.find("Atur/musik/tanda").position(), world.find("Atur/musik/pilihan/v50").position());
         EXPECT_EQ(world.find("Atur/suara/tanda").position(), world.find("Atur/suara/pilihan/v0").position());
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
     }
     std::ifstream in(folder / "store.json");
     const nlohmann::json after = nlohmann::json::parse(in);

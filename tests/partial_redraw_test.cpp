@@ -16,6 +16,7 @@
 #include "app/texture_cache.h"
 #include "platform/record/replay.h"
 #include "platform/scene/scene_library.h"
+#include "software_canvas.h"
 #include "support.h"
 
 namespace pelita {
@@ -25,19 +26,11 @@ constexpr Ticks kStep = kTicksPerSecond / 60;
 
 /// A software renderer on a picture in memory, with a cache of its own.
 struct Output {
-    Output(Log& log, Uint32 format, bool ownOrder) {
+    Output(Log& log, Uint32 format, bool ownOrder) : canvas(1280, 720, format) {
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, format);
-        sdl = SDL_CreateSoftwareRenderer(surface);
         cache = std::make_unique<TextureCache>(sdl, test::assetsDir(), log);
         if (ownOrder) cache->setOutputFormat(format);
         renderer = std::make_unique<Renderer>(sdl, *cache);
-    }
-    ~Output() {
-        renderer.reset();
-        cache.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
     }
     bool draw(const World& world, bool onlyIfChanged) {
         const bool drew = renderer->draw(world, onlyIfChanged);
@@ -59,8 +52,9 @@ struct Output {
             }
         return out;
     }
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    test::SoftwareCanvas canvas;
+    SDL_Surface* const surface = canvas.surface;
+    SDL_Renderer* const sdl = canvas.sdl;
     std::unique_ptr<TextureCache> cache;
     std::unique_ptr<Renderer> renderer;
 };

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "media/music.h"
+#include "music_slot.h"
 #include "platform/advert.h"
 #include "platform/today.h"
 #include "replay_run.h"
@@ -148,7 +148,7 @@ TEST_F(PlayTime, ARestartGoesOnFromTheKeptCount) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     auto play = [&](double seconds) {
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
         World world(WorldConfig{test::assetsDir(), folder});
         world.setAdvert(std::make_unique<advert::ScriptedService>());
         SceneLibrary library(test::assetsDir());
@@ -161,7 +161,7 @@ TEST_F(PlayTime, ARestartGoesOnFromTheKeptCount) {
             world.frame(f == 0 ? 0 : secondsToTicks(0.1));
             if (world.sceneName() == "istirahat") rest = static_cast<double>(world.now()) / kTicksPerSecond;
         }
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
         return rest;
     };
     EXPECT_FALSE(play(600));

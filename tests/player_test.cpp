@@ -22,6 +22,7 @@
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
 #include "sdl_fixture.h"
+#include "software_canvas.h"
 #include "support.h"
 
 namespace pelita {
@@ -749,19 +750,20 @@ TEST_F(PlayerTest, AWaitingBoardShowsOnlyWhatChangedFrameAfterFrame) {
     // The window holds what the last frame drawn whole would show.
     SDL_Surface* shown = SDL_GetWindowSurface(player.window());
     ASSERT_NE(shown, nullptr) << SDL_GetError();
-    SDL_Surface* full = SDL_CreateRGBSurfaceWithFormat(0, shown->w, shown->h, 32, shown->format->format);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(full);
     {
-        TextureCache cache(sdl, test::assetsDir(), player.world().log());
-        cache.setOutputFormat(shown->format->format);
-        Renderer renderer(sdl, cache);
-        renderer.draw(player.world());
-        SDL_RenderFlush(sdl);
+        const test::SoftwareCanvas full(shown->w, shown->h, shown->format->format);
+        {
+            TextureCache cache(full.sdl, test::assetsDir(), player.world().log());
+            cache.setOutputFormat(shown->format->format);
+            Renderer renderer(full.sdl, cache);
+            renderer.draw(player.world());
+            SDL_RenderFlush(full.sdl);
+        }
+        ASSERT_EQ(shown->pitch, full.surface->pitch);
+        EXPECT_EQ(std::memcmp(shown->pixels, full.surface->pixels,
+                              static_cast<std::size_t>(full.surface->pitch * full.surface->h)),
+                  0);
     }
-    ASSERT_EQ(shown->pitch, full->pitch);
-    EXPECT_EQ(std::memcmp(shown->pixels, full->pixels, static_cast<std::size_t>(full->pitch * full->h)), 0);
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(full);
     player.handle(windowEvent(SDL_WINDOWEVENT_EXPOSED));
     player.frame(kTicksPerSecond / 60);
     EXPECT_FALSE(player.renderer().drewPart()) << "the window lost its picture";

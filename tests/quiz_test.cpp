@@ -10,7 +10,7 @@
 
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
-#include "quiz/pengaturankuis.h"
+#include "quiz/question.h"
 #include "quiz/score.h"
 #include "replay_run.h"
 #include "support.h"

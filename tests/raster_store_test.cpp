@@ -3,6 +3,7 @@
 // and the folder keeps under its limit.
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,8 @@
 
 #include "app/raster_store.h"
 #include "app/texture_cache.h"
-#include "platform/engine/replace_file.h"
+#include "platform/files/replace_file.h"
+#include "software_canvas.h"
 #include "support.h"
 
 namespace pelita {
@@ -284,6 +286,75 @@ TEST_F(RasterStoreTest, AFileOfTheFormerFormatIsStaleQuietlyRemovedAndMadeAgain)
     SDL_FreeSurface(s);
 }
 
+TEST_F(RasterStoreTest, ARasterOfAnotherSdlImageIsStaleQuietlyRemovedAndMadeAgain) {
+    const RasterKey key{13, 16, 16, false};
+    {
+        RasterStore store(folder, log);
+        store.keep(key, plain(16, 16, 0x55667788));
+    }
+    const fs::path file = folder / key.fileName();
+    std::string bytes = readFile(file);
+    // The rasteriser's version follows the magic and the format, as major, minor and patch.
+    const SDL_version* linked = IMG_Linked_Version();
+    const std::uint32_t version = static_cast<std::uint32_t>(linked->major) << 16 |
+                                  static_cast<std::uint32_t>(linked->minor) << 8 | linked->patch;
+    ASSERT_GE(bytes.size(), 12u);
+    std::uint32_t stored = 0;
+    std::memcpy(&stored, bytes.data() + 8, sizeof stored);
+    ASSERT_EQ(stored, version) << "the file names the SDL_image that made it";
+    const std::uint32_t other = version + 1;  // the next patch release
+    std::memcpy(bytes.data() + 8, &other, sizeof other);
+    writeFile(file, bytes);
+    RasterStore store(folder, log);
+    SDL_Surface* stale = store.load(key);
+    EXPECT_EQ(stale, nullptr) << "drawn as another SDL_image drew it";
+    SDL_FreeSurface(stale);
+    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(errors(), 0) << "stale, not damaged";
+    store.keep(key, plain(16, 16, 0x55667788));
+    store.flush();
+    SDL_Surface* s = store.load(key);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(pixel(s, 5, 5), (std::array<Uint8, 4>{0x55, 0x66, 0x77, 0x88}));
+    SDL_FreeSurface(s);
+}
+
+// A raster is at most a pixel wider or taller than its name asks (a kept shape rounds up);
+// anything larger holds another picture and is not drawn in its place.
+TEST_F(RasterStoreTest, ARasterLargerThanItsNameAsksIsSaidAndRemoved) {
+    const RasterKey key{14, 16, 16, false};
+    const fs::path file = folder / key.fileName();
+    const struct {
+        int w, h;
+        bool kept;
+    } cases[] = {{16, 16, true}, {17, 17, true}, {18, 16, false}, {16, 18, false}, {40, 40, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        {
+            RasterStore store(folder, log);
+            store.keep(key, plain(c.w, c.h, 0x0a0b0c0d));
+        }
+        ASSERT_TRUE(fs::exists(file));
+        const int before = errors();
+        RasterStore store(folder, log);
+        SDL_Surface* s = store.load(key);
+        if (c.kept) {
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->w, c.w);
+            EXPECT_EQ(s->h, c.h);
+            EXPECT_EQ(errors(), before);
+        } else {
+            EXPECT_EQ(s, nullptr) << "drawn " << s->w << "x" << s->h << " for a 16x16";
+            ASSERT_EQ(errors(), before + 1);
+            EXPECT_NE(log.lines().back().find("has a size that does not fit its name"), std::string::npos)
+                << log.lines().back();
+            EXPECT_FALSE(fs::exists(file));
+        }
+        SDL_FreeSurface(s);
+        fs::remove(file);
+    }
+}
+
 TEST_F(RasterStoreTest, TheTrimRemovesOnlyFilesTheCacheWroteAndNothingThroughALink) {
     const fs::path elsewhere = folder.string() + "-elsewhere";
     fs::remove_all(elsewhere);
@@ -410,15 +481,8 @@ TEST_F(RasterStoreTest, PlayersCachingIntoOneFolderAtOnceAllKeepCaching) {
 
 /// A software renderer on a small surface, with a cache that uses `store`.
 struct Drawing {
-    Drawing(Log& log, RasterStore& store) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
+    Drawing(Log& log, RasterStore& store) : canvas(64, 64) {
         cache = std::make_unique<TextureCache>(sdl, test::assetsDir(), log, TextureCache::kDefaultBudget, &store);
-    }
-    ~Drawing() {
-        cache.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
     }
     /// The picture drawn over the whole surface, and the colour at its centre.
     std::array<Uint8, 4> centreOf(const PictureInfo& info, int w, int h, PictureFit fit) {
@@ -431,8 +495,9 @@ struct Drawing {
         SDL_RenderFlush(sdl);
         return pixel(surface, 32, 32);
     }
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    test::SoftwareCanvas canvas;
+    SDL_Surface* const surface = canvas.surface;
+    SDL_Renderer* const sdl = canvas.sdl;
     std::unique_ptr<TextureCache> cache;
 };
 

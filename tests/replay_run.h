@@ -1,7 +1,8 @@
 #pragma once
 
-// One way for the tests to play a scene as `pelita --headless` plays it: a World with the
-// shipped scenes, a seed, a replay fed frame by frame on the fixed clock, and the trace it wrote.
+// One way for the tests to play a scene as `pelita --headless` plays it: the game built as the
+// headless runtime builds it (src/app/game_setup.h), with the shipped scenes, a seed, a replay
+// fed frame by frame on the fixed clock, and the trace it wrote.
 
 #include <gtest/gtest.h>
 
@@ -16,8 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "app/game_setup.h"
 #include "app/packed_files.h"
-#include "platform/engine/fixed_clock.h"
 #include "platform/engine/world.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
@@ -27,8 +28,8 @@
 namespace pelita::test {
 
 struct ReplayRun {
-    std::unique_ptr<SceneLibrary> library;
-    std::unique_ptr<World> world;
+    std::unique_ptr<Game> game;
+    World* world = nullptr;
     std::string text;                   // the trace as written, one JSON object a line
     std::vector<nlohmann::json> trace;  // the same, parsed
 
@@ -62,12 +63,18 @@ inline GameFiles packedAssets() {
 inline ReplayRun runReplay(const std::string& scene, const std::string& replay, std::uint64_t frames,
                            ReplaySetup setup = {}) {
     ReplayRun run;
-    const GameFiles files = setup.files ? *setup.files : GameFiles(assetsDir());
-    run.library = std::make_unique<SceneLibrary>(files);
-    run.world = std::make_unique<World>(WorldConfig{files, std::nullopt});
-    World& world = *run.world;
-    run.library->attach(world);
-    if (setup.seed) world.random().seed(*setup.seed);
+    GameSetup game{setup.files ? *setup.files : GameFiles(assetsDir())};
+    game.seed = setup.seed;
+    game.fps = setup.fps;
+    game.scene = scene;
+    std::string why;
+    run.game = Game::build(std::move(game), why);
+    if (!run.game) {
+        ADD_FAILURE() << why;
+        return run;
+    }
+    World& world = run.game->world();
+    run.world = &world;
     for (const auto& [key, value] : setup.store) world.store().setInt(key, value);
     std::istringstream in(replay);
     std::vector<std::string> errors;
@@ -76,12 +83,8 @@ inline ReplayRun runReplay(const std::string& scene, const std::string& replay, 
     std::stringstream out;
     {
         TraceWriter writer(world, out);
-        world.loadScene(scene);
-        const FixedClock clock(setup.fps);
-        for (std::uint64_t f = 0; f < frames; ++f) {
-            input.feed(world, f);
-            world.frame(clock.step(f));
-        }
+        run.game->start();
+        while (run.game->frameNumber() < frames) run.game->step(&input);
         world.log().flush();
     }
     run.text = out.str();

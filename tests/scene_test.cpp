@@ -10,6 +10,7 @@
 #include "platform/record/trace.h"
 #include "platform/scene/scene_library.h"
 #include "replay_run.h"
+#include "run_binary.h"
 #include "support.h"
 
 namespace pelita {
@@ -139,15 +140,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, AnimalSceneReplay,
                          test::NameOfString());
 
 TEST(HeadlessCommand, WritesTheTraceOfAReplay) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string trace = (dir / "pelita-hewan1-trace.jsonl").string();
-    const std::string cmd = std::string(PELITA_BINARY) + " --headless --assets " + test::assetsDir().string() +
-                            " --scene hewan1 --frames 300 --seed 3 --strict --replay " + PELITA_TEST_DIR +
-                            "/replays/hewan.jsonl --trace " + trace + " 2> /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(trace);
-    std::vector<json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    const test::BinaryRun run =
+        test::runHeadless("--scene hewan1 --frames 300 --seed 3 --strict", test::testFile("replays/hewan.jsonl"));
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    const std::vector<json>& lines = run.trace;
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front()["event"], "load_requested");
     EXPECT_EQ(count(lines, "played", "Board/endSound"), 1);

@@ -18,6 +18,8 @@
 
 #include "app/headless.h"
 #include "app/renderer.h"
+#include "app/svg_header.h"
+#include "software_canvas.h"
 #include "support.h"
 
 namespace pelita {
@@ -149,17 +151,9 @@ TEST_F(ScreenshotTest, ParticlesInFlightDrawTheSameEveryTime) {
 
 /// Draws a small world with the software renderer, as the screenshots do.
 struct Canvas {
-    explicit Canvas(int w = 640, int h = 360) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
+    explicit Canvas(int w = 640, int h = 360) : canvas(w, h) {
         cache = std::make_unique<TextureCache>(sdl, test::assetsDir(), harness.world.log());
         renderer = std::make_unique<Renderer>(sdl, *cache);
-    }
-    ~Canvas() {
-        renderer.reset();
-        cache.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
     }
     void draw() {
         renderer->draw(harness.world);
@@ -173,8 +167,9 @@ struct Canvas {
         return {px[0], px[1], px[2]};
     }
     test::Harness harness;
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    test::SoftwareCanvas canvas;
+    SDL_Surface* const surface = canvas.surface;
+    SDL_Renderer* const sdl = canvas.sdl;
     std::unique_ptr<TextureCache> cache;
     std::unique_ptr<Renderer> renderer;
 };

@@ -12,6 +12,7 @@
 #include "app/texture_cache.h"
 #include "screens/give_way.h"
 #include "shipped_scene.h"
+#include "software_canvas.h"
 
 namespace pelita {
 namespace {
@@ -38,16 +39,7 @@ bool draggable(const ObjectData& o) {
 /// Measures texts as the renderer draws them at the canvas's own size.
 class TextMeasure {
 public:
-    TextMeasure() {
-        surface_ = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
-        renderer_ = SDL_CreateSoftwareRenderer(surface_);
-        cache_ = std::make_unique<TextureCache>(renderer_, test::assetsDir(), log_);
-    }
-    ~TextMeasure() {
-        cache_.reset();
-        SDL_DestroyRenderer(renderer_);
-        SDL_FreeSurface(surface_);
-    }
+    TextMeasure() : cache_(std::make_unique<TextureCache>(canvas_.sdl, test::assetsDir(), log_)) {}
     /// The box of the object's text, centred on `at`, or none for an empty text.
     std::optional<Box> box(const ObjectData& o, Vec3 at) {
         const TextData& t = *o.text;
@@ -62,8 +54,7 @@ public:
 
 private:
     Log log_;
-    SDL_Surface* surface_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
+    test::SoftwareCanvas canvas_{16, 16};
     std::unique_ptr<TextureCache> cache_;
 };
 

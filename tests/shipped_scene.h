@@ -1,17 +1,20 @@
 #pragma once
 
-// A shipped scene in a World stepped at 60 frames a second, as the headless runtime steps it,
-// with a trace of what it did: for the tests that look at every scene as a child meets it.
+// A shipped scene in the game as the headless runtime builds it (src/app/game_setup.h),
+// stepped on its fixed clock at 60 frames a second, with a trace of what it did: for the tests
+// that look at every scene as a child meets it.
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "media/music.h"
+#include "app/game_setup.h"
+#include "music_slot.h"
 #include "platform/advert.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
@@ -22,35 +25,27 @@ namespace pelita::test {
 struct ShippedScene {
     static constexpr int kFps = 60;
 
-    explicit ShippedScene(const std::string& scene, std::uint32_t seed = 1, const std::string& replayText = "") {
-        BGM::resetForTests();
-        // The main menu asks for a banner: a scripted network keeps the test off any real one.
-        world.setAdvert(std::make_unique<advert::ScriptedService>());
-        library.attach(world);
-        world.random().seed(seed);
+    explicit ShippedScene(const std::string& scene, std::uint32_t seed = 1, const std::string& replayText = "")
+        : game(build(scene, seed)), world(game->world()) {
         std::istringstream in(replayText);
         std::vector<std::string> errors;
         replay = Replay::parse(in, errors);
         for (const auto& e : errors) ADD_FAILURE() << e;
         trace = std::make_unique<TraceWriter>(world, out);
-        world.loadScene(scene);
+        game->start();
     }
     ~ShippedScene() {
         trace.reset();
-        BGM::resetForTests();
+        MusicSlotAccess::empty();
     }
     ShippedScene(const ShippedScene&) = delete;
     ShippedScene& operator=(const ShippedScene&) = delete;
 
     /// Runs `n` frames, feeding the replay before each.
     void frames(int n = 1) {
-        for (int i = 0; i < n; ++i) {
-            replay.feed(world, frame_);
-            world.frame(frame_ == 0 ? 0 : secondsToTicks(1.0 / kFps));
-            ++frame_;
-        }
+        for (int i = 0; i < n; ++i) game->step(&replay);
     }
-    std::uint64_t frameNumber() const { return frame_; }
+    std::uint64_t frameNumber() const { return game->frameNumber(); }
 
     /// The trace so far, one JSON object a line.
     std::vector<nlohmann::json> lines() const {
@@ -60,14 +55,27 @@ struct ShippedScene {
         return result;
     }
 
-    World world{WorldConfig{assetsDir(), std::nullopt}};
-    SceneLibrary library{assetsDir()};
+    std::unique_ptr<Game> game;
+    World& world;
     Replay replay;
     std::ostringstream out;
     std::unique_ptr<TraceWriter> trace;
 
 private:
-    std::uint64_t frame_ = 0;
+    static std::unique_ptr<Game> build(const std::string& scene, std::uint32_t seed) {
+        MusicSlotAccess::empty();
+        GameSetup setup{assetsDir()};
+        setup.seed = seed;
+        // The main menu asks for a banner: a scripted network keeps the test off any real one.
+        setup.advert = std::make_unique<advert::ScriptedService>();
+        setup.fps = kFps;
+        setup.scene = scene;
+        std::string why;
+        auto game = Game::build(std::move(setup), why);
+        // Nothing of a test runs on a refused build: it stops here, saying why.
+        if (!game) throw std::runtime_error(why);
+        return game;
+    }
 };
 
 }  // namespace pelita::test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -119,7 +121,9 @@ std::vector<Play> plays() {
     return out;
 }
 
-void expectOneVoiceAtATime(const std::string& scene, const std::string& replay, int frames, int lines = 0) {
+/// What is said, checked to come one line at a time.
+std::vector<Speech> expectOneVoiceAtATime(const std::string& scene, const std::string& replay, int frames,
+                                          int lines = 0) {
     test::ShippedScene play(scene, 1, replay);
     play.frames(frames);
     const auto speech = speechOf(play.lines(), spokenClips());
@@ -134,6 +138,7 @@ void expectOneVoiceAtATime(const std::string& scene, const std::string& replay, 
                     << speech[a].to << " s) and '" << speech[b].clip << "' (" << speech[b].player << ", "
                     << speech[b].from << " to " << speech[b].to << " s) sound at once";
             }
+    return speech;
 }
 
 class OneVoiceOnEntry : public ::testing::TestWithParam<std::string> {};
@@ -152,6 +157,43 @@ TEST_P(OneVoiceWhilePlaying, EveryAnswerAndPageSaysOneLineAtATime) {
 
 INSTANTIATE_TEST_SUITE_P(Shipped, OneVoiceWhilePlaying, ::testing::ValuesIn(plays()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+struct Backwards {
+    const char* scene;
+    int pages;
+};
+
+void PrintTo(const Backwards& b, std::ostream* out) { *out << b.scene; }
+
+class OneVoiceBackwards : public ::testing::TestWithParam<Backwards> {};
+
+// The pages tapped from the last to the first, each while the word of the page before still
+// sounds: every page tapped says its own word at once, and that word is heard until the next
+// tap cuts it off (the last one to its end), whichever of the two pages comes first on the board.
+TEST_P(OneVoiceBackwards, EachPageTappedSaysItsWordUntilTheNextTap) {
+    const auto [scene, pages] = GetParam();
+    constexpr int kFirst = 60, kEvery = 30, kFps = 60;  // a tap every half second
+    const auto page = [n = pages](int k) { return "Board/halaman/" + std::to_string(n + 1 - k); };
+    const std::vector<Speech> speech =
+        expectOneVoiceAtATime(scene, clicks(kFirst, kEvery, pages, page), kFirst + kEvery * pages + 120, pages);
+    for (int k = 1; k <= pages; ++k) {
+        const std::string clip = "angka-" + std::to_string(pages + 1 - k);
+        const double tapped = static_cast<double>(kFirst + (k - 1) * kEvery) / kFps;
+        const auto said = std::find_if(speech.begin(), speech.end(), [&](const Speech& s) {
+            return s.clip == clip && std::abs(s.from - tapped) < 1e-3;
+        });
+        ASSERT_NE(said, speech.end()) << "'" << clip << "' is not said when its page is tapped at " << tapped << " s";
+        if (k < pages)
+            EXPECT_NEAR(said->to, tapped + static_cast<double>(kEvery) / kFps, 1e-3)
+                << "'" << clip << "' sounds from " << said->from << " to " << said->to << " s";
+        else
+            EXPECT_GT(said->to - said->from, 0.5) << "the last page's word is cut off";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, OneVoiceBackwards,
+                         ::testing::Values(Backwards{"angka5", 5}, Backwards{"angka10", 10}),
+                         [](const auto& p) { return std::string(p.param.scene); });
 
 /// The boards a child drags pieces on: the word boards and the animal boards.
 std::vector<std::string> dragBoards() {

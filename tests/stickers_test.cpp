@@ -14,6 +14,7 @@
 #include "platform/engine/clip_length.h"
 #include "platform/store.h"
 #include "replay_run.h"
+#include "run_binary.h"
 #include "with_line.h"
 
 namespace pelita {
@@ -145,20 +146,11 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BoardSticker,
 /// Runs the headless game on `scene` with its store in `data`, returning its trace.
 std::vector<json> runGame(const std::filesystem::path& data, const std::string& scene, int frames,
                           const std::string& replay = "") {
-    const std::filesystem::path trace = data.parent_path() / (scene + "-trace.jsonl");
-    std::string cmd = std::string(PELITA_BINARY) + " --headless --strict --assets " + test::assetsDir().string() +
-                      " --data-dir " + data.string() + " --scene " + scene + " --seed 1 --frames " +
-                      std::to_string(frames) + " --trace " + trace.string();
-    if (!replay.empty()) {
-        const std::filesystem::path file = data.parent_path() / (scene + "-replay.jsonl");
-        std::ofstream(file) << replay;
-        cmd += " --replay " + file.string();
-    }
-    EXPECT_EQ(std::system((cmd + " > /dev/null 2>&1").c_str()), 0) << cmd;
-    std::vector<json> out;
-    std::ifstream in(trace);
-    for (std::string line; std::getline(in, line);) out.push_back(json::parse(line));
-    return out;
+    const test::BinaryRun run = test::runHeadless(
+        "--strict --data-dir '" + data.string() + "' --scene " + scene + " --seed 1 --frames " + std::to_string(frames),
+        replay);
+    EXPECT_TRUE(run.exitedWith(0)) << run.output;
+    return run.trace;
 }
 
 std::vector<std::string> shownMarks(const std::vector<json>& trace) {

@@ -21,8 +21,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/engine/replace_file.h"
 #include "platform/engine/world.h"
+#include "platform/files/replace_file.h"
 #include "platform/log.h"
 #include "platform/record/trace.h"
 #include "platform/store.h"

@@ -9,6 +9,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/video/frame_queue.h"
 #include "platform/video/module_hold.h"
 #include "platform/video/video_decoder.h"
 #include "video_fixture.h"
@@ -121,6 +122,57 @@ TEST_P(PicturesHeld, AreTheOneShowingAndTheNextOnly) {
 
 INSTANTIATE_TEST_SUITE_P(Timings, PicturesHeld, ::testing::Values(Timing::Live, Timing::Exact),
                          [](const auto& p) { return p.param == Timing::Live ? "Live" : "Exact"; });
+
+/// A picture of `bytes` bytes, due at `time`.
+Picture pictureOf(std::int64_t index, std::int64_t time, std::size_t bytes) {
+    Picture p;
+    p.index = index;
+    p.time = time;
+    p.rgba.assign(bytes, static_cast<std::uint8_t>(index));
+    return p;
+}
+
+// Pictures passed over at once (a game that fell behind) are handed back as well as the one
+// shown before them, as many as the queue holds: the decoder fills their buffers again instead
+// of asking for new ones. The decoder's own queue holds one, so only the queue itself shows it.
+TEST(FrameQueue, HandsBackEveryPictureItReplacesUpToWhatItHolds) {
+    constexpr std::size_t kBytes = 4096;
+    video::FrameQueue queue(3);
+    EXPECT_TRUE(queue.spare().rgba.empty()) << "nothing handed back yet";
+    std::vector<const std::uint8_t*> buffers;
+    for (std::int64_t i = 0; i < 3; ++i) {
+        Picture p = pictureOf(i, i * kTenth, kBytes);
+        buffers.push_back(p.rgba.data());
+        ASSERT_TRUE(queue.push(std::move(p)));
+    }
+    Picture current;
+    ASSERT_TRUE(queue.advance(0, current, false));
+    EXPECT_EQ(current.index, 0);
+    EXPECT_TRUE(queue.spare().rgba.empty()) << "the first picture replaces none";
+    ASSERT_TRUE(queue.advance(2 * kTenth + 1, current, false));
+    EXPECT_EQ(current.index, 2);
+    EXPECT_EQ(current.rgba.data(), buffers[2]);
+    // Both pictures passed over come back with their buffers, whole, and then no more.
+    std::set<const std::uint8_t*> back;
+    for (int i = 0; i < 2; ++i) {
+        Picture spare = queue.spare();
+        EXPECT_EQ(spare.rgba.size(), kBytes) << "spare " << i;
+        back.insert(spare.rgba.data());
+    }
+    EXPECT_EQ(back, (std::set<const std::uint8_t*>{buffers[0], buffers[1]}));
+    EXPECT_TRUE(queue.spare().rgba.empty());
+    // Never more than the queue holds: six more passed over leave three to reuse.
+    for (std::int64_t i = 3; i < 9; ++i) {
+        ASSERT_TRUE(queue.push(pictureOf(i, i * kTenth, kBytes)));
+        if (i % 3 == 2) {
+            ASSERT_TRUE(queue.advance(i * kTenth, current, false));
+        }
+    }
+    EXPECT_EQ(current.index, 8);
+    int spares = 0;
+    while (!queue.spare().rgba.empty()) ++spares;
+    EXPECT_EQ(spares, 3);
+}
 
 TEST(VideoSoundMemory, IsDecodedNoMoreThanASecondAheadOfWhatPlays) {
     ScratchFolder scratch;

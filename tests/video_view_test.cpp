@@ -7,6 +7,7 @@
 
 #include "app/video_view.h"
 #include "platform/video/picture.h"
+#include "software_canvas.h"
 #include "support.h"
 #include "video_fixture.h"
 
@@ -22,12 +23,6 @@ struct VideoViewTest : ::testing::Test {
         for (std::uint8_t i = 0; i < 6; ++i) clip.pictures.push_back({static_cast<std::uint8_t>(40 * i), 120, 200});
         writeFixtureVideo(scratch / "video" / "a.webm", clip);
         writeFixtureVideo(scratch / "video" / "b.webm", clip);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~VideoViewTest() override {
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
     }
     SceneObject player(const std::string& name, const std::string& file) {
         SceneObject o = world.createObject(name);
@@ -44,8 +39,9 @@ struct VideoViewTest : ::testing::Test {
 
     ScratchFolder scratch;
     World world{WorldConfig{scratch.path, std::nullopt, video::Timing::Exact}};
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    SoftwareCanvas canvas{64, 48};
+    SDL_Surface* const surface = canvas.surface;
+    SDL_Renderer* const sdl = canvas.sdl;
 };
 
 TEST_F(VideoViewTest, TheCopyChangesWithEachNewPictureAndWithTheVideoAndOnlyThen) {

@@ -44,6 +44,19 @@ public:
     }
 };
 
+/// Waits a quarter of a second twice, counting the steps done.
+class TwoWaits : public Script {
+public:
+    int steps = 0;
+    void start() override { startRoutine("Twice", twice()); }
+    Routine twice() {
+        co_await wait(0.25);
+        ++steps;
+        co_await wait(0.25);
+        ++steps;
+    }
+};
+
 /// Fails in every hook that touches its unwired field.
 class Broken : public Script {
 public:
@@ -65,6 +78,7 @@ const ScriptRegistration reg([](ScriptRegistry& r) {
             .handler("Say", &Probe::Say)
             .handler("Flag", &Probe::Flag);
     });
+    r.add<TwoWaits>("TwoWaits", [](ScriptType<TwoWaits>&) {});
     r.add<Broken>("Broken",
                   [](ScriptType<Broken>& t) { t.field("awal", &Broken::awal).field("correct", &Broken::correct); });
 });
@@ -118,6 +132,18 @@ TEST_F(WorldTest, RoutineRunsAtOnceThenResumesAfterItsWaitInGameTime) {
     EXPECT_FALSE(target.shown());
     h.frames(1);  // t = 1.0
     EXPECT_TRUE(target.shown());
+}
+
+// Frames fall every tenth of a second: the first wait, due at 0.25 s, ends in the frame at 0.3 s,
+// and the second counts its quarter from there, not from when the first was due.
+TEST_F(WorldTest, ASecondWaitCountsFromTheResumeNotFromTheFirstWaitsDueTime) {
+    auto* twice = static_cast<TwoWaits*>(h.add(h.make("w"), "TwoWaits"));
+    std::vector<int> stepsAt;  // the steps done after each frame, frame 0 at t = 0
+    for (int f = 0; f <= 7; ++f) {
+        h.frames(1);
+        stepsAt.push_back(twice->steps);
+    }
+    EXPECT_EQ(stepsAt, (std::vector<int>{0, 0, 0, 1, 1, 1, 2, 2}));
 }
 
 TEST_F(WorldTest, RoutineEndsWithItsObject) {

@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/asset_index.h"
+#include "app/game_setup.h"
 #include "app/packed_files.h"
-#include "app/renderer.h"
-#include "platform/engine/fixed_clock.h"
+#include "app/screenshot.h"
 #include "platform/engine/world.h"
 #include "platform/record/replay.h"
 #include "platform/record/trace.h"
@@ -44,16 +44,18 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
         err << "pelita: " << why << '\n';
         return 1;
     }
-    WorldConfig config{*files, std::nullopt};
-    if (!options.dataDir.empty()) config.dataFolder = options.dataDir;
-    World world(config);
-    world.log().addConsole([&err](LogLevel level, const std::string& line) {
-        if (level == LogLevel::Debug) return;  // what the engine quietly dropped: for the trace
-        err << (level == LogLevel::Error ? "error: " : "") << line << '\n';
-    });
-    SceneLibrary library(*files);
-    library.attach(world);
-    if (options.seed) world.random().seed(*options.seed);
+    GameSetup setup{*files};
+    if (!options.dataDir.empty()) setup.dataFolder = options.dataDir;
+    setup.seed = options.seed;
+    setup.console = consoleSink(err);
+    setup.fps = options.fps;
+    setup.scene = options.scene;
+    const std::unique_ptr<Game> game = Game::build(std::move(setup), why);
+    if (!game) {
+        err << "pelita: " << why << '\n';
+        return 2;
+    }
+    World& world = game->world();
 
     Replay replay;
     if (!options.replay.empty()) {
@@ -76,13 +78,9 @@ int runHeadless(const Options& options, const std::string& assets, std::ostream&
 
     // The day's play time counts by the date: a fixed date keeps the trace the same on any day.
     fixToday(options.today);
-    world.loadScene(options.scene);
-    const FixedClock clock(options.fps);
+    game->start();
     // A game that asks to be closed ends the run there, as the window would close.
-    for (std::uint64_t f = 0; f < options.frames && !world.quitRequested(); ++f) {
-        replay.feed(world, f);
-        world.frame(clock.step(f));
-    }
+    while (game->frameNumber() < options.frames && !world.quitRequested()) game->step(&replay);
     world.log().flush();
     if (world.sceneName().empty()) {
         err << "scene '" << options.scene << "' could not be loaded\n";
@@ -114,7 +112,12 @@ int runCheck(const Options& options, const std::string& assets, std::ostream& ou
         report = library.checkAll();
         if (library.sceneNames().empty()) report.add(assets, "scenes", "no scene files found");
         // A package finds a folder's files through the index alone: one that is out of date
-        // would leave out a new picture or scene without a word.
+        // would leave out a new picture or scene without a word, and a folder with none plays
+        // here but makes a package that does not start.
+        if ((*files)->kind(kAssetIndex) == FileKind::Missing)
+            report.problems.push_back((*files)->shown(kAssetIndex) +
+                                      ": missing, and a package finds its files only through it; run " +
+                                      kAssetIndexCommand);
         for (auto& p : assetIndexProblems(assets)) report.problems.push_back(std::move(p));
     } else {
         for (const auto& f : options.checkFiles)

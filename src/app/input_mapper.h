@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "app/renderer.h"
+#include "app/canvas_fit.h"
 #include "platform/engine/world.h"
 
 namespace pelita {

@@ -1,5 +1,6 @@
 #include <iostream>
 
+#include "app/game_setup.h"
 #include "app/headless.h"
 #include "app/options.h"
 #include "app/player.h"
@@ -16,8 +17,9 @@ int main(int argc, char** argv) {
         std::cerr << "pelita: " << error << '\n' << pelita::kUsage;
         return 2;
     }
-    // A script name taken twice is a fault of the build: the game does not start with it.
-    if (const auto& refused = pelita::ScriptRegistry::global().problems(); !refused.empty()) {
+    // A script name taken twice is a fault of the build: no mode starts with it, `pelita check`
+    // included (the game's builder refuses it too, wherever the game is started).
+    if (const auto refused = pelita::refusedScripts(pelita::ScriptRegistry::global()); !refused.empty()) {
         for (const auto& line : refused) std::cerr << "pelita: " << line << '\n';
         return 2;
     }

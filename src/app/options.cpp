@@ -12,6 +12,7 @@ const char* const kUsage =
     "usage: pelita [--scene NAME] [--data-dir DIR] [--assets DIR] [--size WxH] [--fullscreen] [--frames N]\n"
     "       pelita --headless [--scene NAME] [--frames N] [--fps N] [--seed S] [--today YYYYMMDD] [--replay in.jsonl]\n"
     "                         [--trace out.jsonl] [--screenshot out.png] [--size WxH] [--strict]\n"
+    "                         [--data-dir DIR] [--assets DIR] [--packed]\n"
     "       pelita check [--assets DIR] [scene.json ...]\n"
     "  --packed  read the assets as an app package does: each file by name, folders from index.txt\n";
 

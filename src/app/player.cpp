@@ -30,10 +30,6 @@ std::filesystem::path dataFolder(const Options& options) {
     return PersistentStore::defaultFolder();
 }
 
-}  // namespace
-
-namespace {
-
 /// The fastest a keyframed value changes, per second.
 float fastest(const std::vector<Keyframe>& keys) {
     float most = 0;
@@ -79,12 +75,13 @@ bool Player::onlyDecorationsMove(const World& world) {
 
 Uint64 Player::frameGap() const {
     if (draw_ && draw_->animating()) return kFrameMicros;
-    return world_ && onlyDecorationsMove(*world_) ? kDecorationFrameMicros : kFrameMicros;
+    return game_ && onlyDecorationsMove(world()) ? kDecorationFrameMicros : kFrameMicros;
 }
 
 std::filesystem::path Player::rasterFolder(const Options& options) {
     namespace fs = std::filesystem;
-    if (!options.dataDir.empty()) return fs::path(options.dataDir) / "rasters";
+    // A folder given for the game's data holds its rasters too.
+    if (!options.dataDir.empty()) return dataFolder(options) / "rasters";
 #ifdef __ANDROID__
     return dataFolder(options) / "rasters";
 #else
@@ -104,9 +101,9 @@ Player::Player(const Options& options, Setup setup, std::ostream& err)
     : options_(options), setup_(std::move(setup)), err_(err) {}
 
 Player::~Player() {
-    if (world_) {
-        world_->store().flush();
-        world_->log().flush();
+    if (game_) {
+        world().store().flush();
+        world().log().flush();
     }
     audio_.reset();
     input_.reset();
@@ -115,11 +112,13 @@ Player::~Player() {
     rasters_.reset();   // writes what is still queued
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    world_.reset();
+    game_.reset();
     if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool Player::open() {
+namespace {
+
+void keepBigBlocksApart() {
 #ifdef __GLIBC__
     // Pictures come and go a few MB at a time. By default glibc raises its threshold for giving
     // big blocks their own pages once the first such block is freed, and keeps every later one
@@ -127,6 +126,38 @@ bool Player::open() {
     // scene. A fixed threshold keeps each big block apart and returns it to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+}
+
+}  // namespace
+
+bool Player::open() {
+    keepBigBlocksApart();
+    // A refused build opens no window at all.
+    if (!buildGame() || !openWindow() || !openRenderer()) return false;
+    attachDrawing();
+    // The first scene may ask for a video; its decoder waits for the first picture.
+    firstPictureHold_.emplace();
+    game_->start();
+    running_ = true;
+    return true;
+}
+
+bool Player::buildGame() {
+    GameSetup setup{setup_.files, dataFolder(options_)};
+    setup.seed = options_.seed;
+    setup.console = consoleSink(err_);
+    // A real network answers from its own thread whenever it likes; so does the desktop's.
+    setup.advert = setup_.advert ? setup_.advert()
+                                 : std::make_unique<advert::DesktopService>(advert::DesktopService::Answers::OwnThread);
+    setup.scene = firstScene(options_, *setup_.files);
+    setup.registry = setup_.registry;
+    std::string why;
+    game_ = Game::build(std::move(setup), why);
+    if (!game_) err_ << "pelita: " << why << '\n';
+    return game_ != nullptr;
+}
+
+bool Player::openWindow() {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // The game is drawn for a wide screen: a phone keeps it sideways.
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
@@ -143,10 +174,11 @@ bool Player::open() {
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Pelita", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
                                options_.height, flags);
-    if (!window_) {
-        err_ << "pelita: no window: " << SDL_GetError() << '\n';
-        return false;
-    }
+    if (!window_) err_ << "pelita: no window: " << SDL_GetError() << '\n';
+    return window_ != nullptr;
+}
+
+bool Player::openRenderer() {
     // Asked for by name (SDL_RENDER_DRIVER=software), or when nothing faster is there. A
     // software renderer must not let SDL set up OpenGL behind the window's pixels: that costs
     // start-up time and memory and gains nothing.
@@ -158,51 +190,43 @@ bool Player::open() {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
-    if (!renderer_) {
-        err_ << "pelita: nothing to draw with: " << SDL_GetError() << '\n';
-        return false;
-    }
+    if (!renderer_) err_ << "pelita: nothing to draw with: " << SDL_GetError() << '\n';
+    return renderer_ != nullptr;
+}
 
-    WorldConfig config{setup_.files, dataFolder(options_)};
-    // Videos show what is decoded in time, and their sound is made at the mixer's own rate.
-    config.videoTiming = video::Timing::Live;
-    config.soundRate = Audio::kRate;
-    world_ = std::make_unique<World>(config);
-    world_->log().addConsole([this](LogLevel level, const std::string& line) {
-        if (level == LogLevel::Debug) return;  // what the engine quietly dropped: for the trace
-        err_ << (level == LogLevel::Error ? "error: " : "") << line << '\n';
-    });
-    // A real network answers from its own thread whenever it likes; so does the desktop's.
-    world_->setAdvert(std::make_unique<advert::DesktopService>(advert::DesktopService::Answers::OwnThread));
-    library_ = std::make_unique<SceneLibrary>(setup_.files);
-    library_->attach(*world_);
-    if (options_.seed) world_->random().seed(*options_.seed);
-    rasters_ = std::make_unique<RasterStore>(rasterFolder(options_), world_->log());
-    textures_ = std::make_unique<TextureCache>(renderer_, setup_.files, world_->log(), TextureCache::kDefaultBudget,
+void Player::attachDrawing() {
+    rasters_ = std::make_unique<RasterStore>(rasterFolder(options_), world().log());
+    textures_ = std::make_unique<TextureCache>(renderer_, setup_.files, world().log(), TextureCache::kDefaultBudget,
                                                rasters_.get());
     draw_ = std::make_unique<Renderer>(renderer_, *textures_);
-    audio_ = std::make_unique<Audio>(*world_);
-    input_ = std::make_unique<InputMapper>(*world_);
+    audio_ = std::make_unique<Audio>(world());
+    input_ = std::make_unique<InputMapper>(world());
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
     input_->setWindowSize(w, h);
-
-    // The first scene may ask for a video; its decoder waits for the first picture.
-    firstPictureHold_.emplace();
-    world_->loadScene(firstScene(options_, *setup_.files));
-    running_ = true;
-    return true;
 }
 
 void Player::suspend() {
     audio_->pause();
-    world_->store().flush();
+    world().store().flush();
 }
 
 void Player::wake() { audio_->resume(); }
 
 void Player::handle(const SDL_Event& e) {
     const bool before = suspended();
+    if (e.type == SDL_WINDOWEVENT)
+        handleWindow(e.window);
+    else
+        handleApp(e);
+    passToInput(e, before);
+    if (!before && suspended()) suspend();
+    if (before && !suspended()) wake();
+    // The app may be stopped for good while in the background: the store is saved first.
+    if (!running_) world().store().flush();
+}
+
+void Player::handleApp(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
@@ -224,67 +248,67 @@ void Player::handle(const SDL_Event& e) {
         case SDL_RENDER_TARGETS_RESET:
             draw_->invalidate();
             break;
-        case SDL_WINDOWEVENT:
-            switch (e.window.event) {
-                case SDL_WINDOWEVENT_HIDDEN:
-                    hidden_ = true;
-                    break;
-                case SDL_WINDOWEVENT_SHOWN:
-                    hidden_ = false;
-                    redraw_ = true;
-                    break;
-                case SDL_WINDOWEVENT_MINIMIZED:
-                    minimised_ = true;
-                    break;
-                case SDL_WINDOWEVENT_RESTORED:
-                case SDL_WINDOWEVENT_MAXIMIZED:
-                    minimised_ = false;
-                    redraw_ = true;
-                    break;
-                case SDL_WINDOWEVENT_EXPOSED:
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    redraw_ = true;
-                    break;
-                case SDL_WINDOWEVENT_FOCUS_LOST:
-                    // Another window in front is no reason to stop the music (with focus following
-                    // the mouse it would freeze the game), but the app may be closed from here.
-                    world_->store().flush();
-                    break;
-                default:
-                    break;
-            }
+        default:
+            break;
+    }
+}
+
+void Player::handleWindow(const SDL_WindowEvent& e) {
+    switch (e.event) {
+        case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            minimised_ = true;
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            minimised_ = false;
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            redraw_ = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            // Another window in front is no reason to stop the music (with focus following the
+            // mouse it would freeze the game), but the app may be closed from here.
+            world().store().flush();
             break;
         default:
             break;
     }
+}
+
+void Player::passToInput(const SDL_Event& e, bool wasSuspended) {
     // The mapper also sees window events: a resize changes the mapping of what follows. While
     // away, moves would only pile up; presses and releases still count, so no drag is left hanging.
     const bool move = e.type == SDL_MOUSEMOTION || e.type == SDL_FINGERMOTION;
-    if (!(before && move)) input_->handle(e);
-    if (!before && suspended()) suspend();
-    if (before && !suspended()) wake();
-    // The app may be stopped for good while in the background: the store is saved first.
-    if (!running_) world_->store().flush();
+    if (!(wasSuspended && move)) input_->handle(e);
 }
 
 void Player::toggleFullscreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     if (SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        world_->log().error(std::string("cannot switch the screen mode: ") + SDL_GetError());
+        world().log().error(std::string("cannot switch the screen mode: ") + SDL_GetError());
 }
 
 void Player::frame(Ticks dt) {
-    world_->frame(dt);
+    world().frame(dt);
     audio_->afterFrame();
-    if (world_->quitRequested()) running_ = false;
+    if (world().quitRequested()) running_ = false;
     // Its picture would be replaced straight away by the next scene's first frame. Only once
     // in a row, so a scene that asks for a scene as it starts is still seen.
-    if (world_->loadPending() && !skippedLast_) {
+    if (world().loadPending() && !skippedLast_) {
         skippedLast_ = true;
     } else {
         skippedLast_ = false;
         // A run of a fixed number of frames draws each one: it measures the drawing.
-        const bool drew = draw_->draw(*world_, !redraw_ && setup_.maxFrames == 0);
+        const bool drew = draw_->draw(world(), !redraw_ && setup_.maxFrames == 0);
         if (drew) present();
     }
     if (setup_.afterFrame) setup_.afterFrame(*this);
@@ -321,15 +345,15 @@ int Player::run() {
         SDL_Event e;
         // A run of a fixed number of frames draws each one; the game itself sleeps when idle.
         const bool busy =
-            !suspended() && (steps.first() || setup_.maxFrames > 0 || world_->moving() || draw_->animating());
+            !suspended() && (steps.first() || setup_.maxFrames > 0 || world().moving() || draw_->animating());
         if (busy) {
             while (SDL_PollEvent(&e)) handle(e);
         } else {
             // Nothing moves: sleep until input comes or the next routine is due.
             int timeout = -1;
             if (!suspended())
-                if (auto wake = world_->nextWakeTicks())
-                    timeout = static_cast<int>(std::clamp<Ticks>((*wake - world_->now() + 999) / 1000, 0, 60'000));
+                if (auto wake = world().nextWakeTicks())
+                    timeout = static_cast<int>(std::clamp<Ticks>((*wake - world().now() + 999) / 1000, 0, 60'000));
             const bool got = timeout < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout);
             if (got) {
                 handle(e);
@@ -345,22 +369,22 @@ int Player::run() {
         }
         const Uint64 start = microsNow();
         frame(steps.next(start));
-        if (running_ && (world_->moving() || draw_->animating()) && !world_->loadPending()) {
+        if (running_ && (world().moving() || draw_->animating()) && !world().loadPending()) {
             const Uint64 gap = frameGap(), spent = microsNow() - start;
             if (spent < gap && gap > kFrameMicros) {
                 // A long wait between slow poses ends at once when a touch comes, and no later
                 // than a routine or a sound is due.
                 Uint64 wait = gap - spent;
-                if (const auto due = world_->nextWakeTicks())
-                    wait = std::min<Uint64>(wait, static_cast<Uint64>(std::max<Ticks>(0, *due - world_->now())));
+                if (const auto due = world().nextWakeTicks())
+                    wait = std::min<Uint64>(wait, static_cast<Uint64>(std::max<Ticks>(0, *due - world().now())));
                 if (SDL_WaitEventTimeout(&e, static_cast<int>(wait / 1000))) handle(e);
             } else if (spent < gap) {
                 SDL_Delay(static_cast<Uint32>((gap - spent) / 1000));
             }
         }
     }
-    world_->store().flush();
-    world_->log().flush();
+    world().store().flush();
+    world().log().flush();
     return 0;
 }
 

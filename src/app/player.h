@@ -10,13 +10,13 @@
 #include <string>
 
 #include "app/audio.h"
+#include "app/game_setup.h"
 #include "app/input_mapper.h"
 #include "app/options.h"
 #include "app/raster_store.h"
 #include "app/renderer.h"
 #include "app/texture_cache.h"
 #include "platform/engine/world.h"
-#include "platform/scene/scene_library.h"
 #include "platform/video/module_hold.h"
 
 namespace pelita {
@@ -42,6 +42,10 @@ public:
         std::uint64_t maxFrames = 0;
         /// Called after every frame the loop runs, drawn or not. For tests and measurements.
         std::function<void(Player&)> afterFrame;
+        /// The advert network; none: the desktop's, answering from its own thread.
+        std::function<std::unique_ptr<advert::Service>()> advert;
+        /// Where the scripts registered themselves; none: the program's own registry.
+        const ScriptRegistry* registry = nullptr;
     };
 
     Player(const Options& options, Setup setup, std::ostream& err);
@@ -49,8 +53,9 @@ public:
     Player(const Player&) = delete;
     Player& operator=(const Player&) = delete;
 
-    /// Opens the window and asks for the first scene; false (with the reason on `err`) when
-    /// there is no window to be had.
+    /// Builds the game, opens the window and asks for the first scene; false (with the reason
+    /// on `err`) when the game is refused (a script name registered twice) or there is no
+    /// window to be had.
     bool open();
     /// Plays until quit. Returns the process exit code.
     int run();
@@ -62,7 +67,8 @@ public:
 
     bool running() const { return running_; }
     bool suspended() const { return hidden_ || minimised_ || background_; }
-    World& world() { return *world_; }
+    World& world() { return game_->world(); }
+    const World& world() const { return game_->world(); }
     Audio& audio() { return *audio_; }
     const InputMapper& input() const { return *input_; }
     std::uint64_t framesPresented() const { return presented_; }
@@ -90,6 +96,17 @@ public:
     static std::string firstScene(const Options& options, const FileSource& files);
 
 private:
+    // The steps of `open`, in their order.
+    bool buildGame();
+    bool openWindow();
+    bool openRenderer();
+    void attachDrawing();
+
+    // The parts of `handle`: what the app and its window are told, then the input mapper.
+    void handleApp(const SDL_Event& event);
+    void handleWindow(const SDL_WindowEvent& event);
+    void passToInput(const SDL_Event& event, bool wasSuspended);
+
     void suspend();
     void wake();
     void present();
@@ -105,8 +122,7 @@ private:
     std::ostream& err_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    std::unique_ptr<World> world_;
-    std::unique_ptr<SceneLibrary> library_;
+    std::unique_ptr<Game> game_;
     std::unique_ptr<RasterStore> rasters_;
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Renderer> draw_;

@@ -16,7 +16,7 @@
 #include <unistd.h>
 #endif
 
-#include "platform/engine/replace_file.h"
+#include "platform/files/replace_file.h"
 
 namespace pelita {
 
@@ -165,8 +165,27 @@ RasterStore::~RasterStore() { flush(); }
 
 void RasterStore::damaged(const fs::path& file, const std::string& why) {
     log_.error("raster cache file '" + file.string() + "' " + why + "; the picture is drawn afresh");
+    // A link goes, never what it leads to; a folder goes only when it is empty, since what it
+    // holds is not the cache's to delete. What is left holds the name for the whole run.
     std::error_code ec;
     fs::remove(file, ec);
+    const fs::file_status left = fs::symlink_status(file, ec);
+    if (fs::exists(left) && !fs::is_regular_file(left) && !fs::is_symlink(left))
+        taken_.insert(file.filename().string());
+}
+
+bool RasterStore::nameTaken(const fs::path& file) {
+    const std::string name = file.filename().string();
+    if (taken_.count(name) != 0) return true;
+    // A file or a link is replaced by the rename; a folder (or a pipe, a device) under the name
+    // is not the cache's, and it is left there.
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(file, ec);
+    if (!fs::exists(st) || fs::is_regular_file(st) || fs::is_symlink(st)) return false;
+    log_.error("raster cache file '" + file.string() +
+               "' is not a file of its own and is left as it is; the picture is drawn afresh");
+    taken_.insert(name);
+    return true;
 }
 
 bool RasterStore::folderIsLink() {
@@ -182,7 +201,7 @@ bool RasterStore::folderIsLink() {
 }
 
 SDL_Surface* RasterStore::load(const RasterKey& key) {
-    if (folderIsLink()) return nullptr;
+    if (folderIsLink() || taken_.count(key.fileName()) != 0) return nullptr;
     const fs::path file = folder_ / key.fileName();
     // A raster packs to no more than its pixels and a little: anything larger is not one, and
     // is not read into memory.
@@ -271,7 +290,9 @@ SDL_Surface* RasterStore::load(const RasterKey& key) {
 }
 
 void RasterStore::keep(const RasterKey& key, SDL_Surface* surface) {
-    if (!broken_ && surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 && surface->w > 0 && surface->h > 0)
+    // A name held by a folder that is not the cache's costs that raster alone.
+    if (!broken_ && taken_.count(key.fileName()) == 0 && surface && surface->format->format == SDL_PIXELFORMAT_RGBA32 &&
+        surface->w > 0 && surface->h > 0)
         queue_.push_back({key, pack(key, surface)});
     SDL_FreeSurface(surface);
 }
@@ -316,11 +337,14 @@ bool RasterStore::write(const RasterKey& key, const std::vector<char>& bytes) {
     std::error_code ec;
     fs::create_directories(folder_, ec);
     const fs::path file = folder_ / key.fileName();
+    if (nameTaken(file)) return true;
     // Renamed into place, so a run that stops half-way never leaves half a raster under its
     // name, and written as a new file under this process's own temp name, never through a link
     // left there: two players caching into one folder never meet in a temp file.
     const std::string why = replaceFile(file, std::string_view(bytes.data(), bytes.size()), Durability::Cache);
-    if (!why.empty()) {
+    // A folder put under the name since it was looked at is that raster's trouble alone, not
+    // the folder's: the rest are still kept.
+    if (!why.empty() && !nameTaken(file)) {
         log_.error("raster cache folder '" + folder_.string() + "' cannot be written (" + why +
                    "); pictures are drawn afresh");
         return false;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,10 @@ struct RasterKey {
 /// `limitBytes` by removing the files used longest ago, and only files this cache wrote (its
 /// header's first bytes); a link is never followed, and a folder that is a link is not used.
 /// A damaged file (a checksum of the pixels in its header tells a changed byte) is logged,
-/// removed and drawn afresh; a file of an older format is stale and quietly made again. Two
+/// removed and drawn afresh; a file of an older format is stale and quietly made again. A link
+/// under a raster's name is removed (never what it leads to), and so is an empty folder; a
+/// folder with anything in it (or whatever else cannot be removed) is left as it is, said once,
+/// and that raster alone is drawn afresh and not kept, while every other raster still is. Two
 /// players may cache into one folder at once: each writes under temp names of its own.
 class RasterStore {
 public:
@@ -62,13 +66,17 @@ private:
     /// Whether the folder is a link, said once: then the cache is not used at all.
     bool folderIsLink();
     void damaged(const std::filesystem::path& file, const std::string& why);
+    /// Whether something that is not a file of the cache's own (a folder, ...) holds the
+    /// name `file`; the first time a name is found so, it is said and remembered.
+    bool nameTaken(const std::filesystem::path& file);
 
     std::filesystem::path folder_;
     Log& log_;
     std::uintmax_t limit_;
     std::vector<Queued> queue_;
-    bool broken_ = false;  // the folder cannot be written: say so once, then draw without it
-    bool linked_ = false;  // the folder is a link: said once, then nothing is read or written
+    std::set<std::string> taken_;  // raster names held by what the cache may not remove: never kept
+    bool broken_ = false;          // the folder cannot be written: say so once, then draw without it
+    bool linked_ = false;          // the folder is a link: said once, then nothing is read or written
 };
 
 }  // namespace pelita

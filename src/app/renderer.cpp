@@ -1,7 +1,5 @@
 #include "app/renderer.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -11,65 +9,7 @@ namespace {
 
 Uint8 byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-/// A well-mixed 32-bit hash: particles take their directions, speeds and colours from it, so a
-/// burst looks the same every time it is drawn at the same moment.
-std::uint32_t mix(std::uint32_t seed, std::uint32_t a, std::uint32_t b) {
-    std::uint32_t h = seed ^ (a * 0x9E3779B9u) ^ (b * 0x85EBCA6Bu);
-    h ^= h >> 16;
-    h *= 0x7FEB352Du;
-    h ^= h >> 15;
-    h *= 0x846CA68Bu;
-    h ^= h >> 16;
-    return h;
-}
-float unit(std::uint32_t h) { return static_cast<float>(h >> 8) / static_cast<float>(1u << 24); }
-
-// How a burst moves: out fast, slowed by the air, pulled down, fading at the end of its life.
-constexpr float kGravity = 520;  // logical px / s^2
-constexpr float kDrag = 1.8f;    // 1 / s
-
 }  // namespace
-
-CanvasFit CanvasFit::of(int width, int height) {
-    CanvasFit f;
-    f.width = std::max(1, width);
-    f.height = std::max(1, height);
-    f.scale = std::min(static_cast<float>(f.width) / kWidth, static_cast<float>(f.height) / kHeight);
-    f.offsetX = (static_cast<float>(f.width) - kWidth * f.scale) / 2;
-    f.offsetY = (static_cast<float>(f.height) - kHeight * f.scale) / 2;
-    return f;
-}
-
-float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallback) {
-    if (keys.empty()) return fallback;
-    if (t <= keys.front().time) return keys.front().value;
-    for (std::size_t i = 1; i < keys.size(); ++i) {
-        const Keyframe& a = keys[i - 1];
-        const Keyframe& b = keys[i];
-        if (t <= b.time) {
-            const double span = b.time - a.time;
-            const double u = span > 0 ? (t - a.time) / span : 1.0;
-            return static_cast<float>(a.value + (b.value - a.value) * u);
-        }
-    }
-    return keys.back().value;
-}
-
-AnimationPose samplePose(const AnimationData& a, Ticks now) {
-    AnimationPose pose;
-    if (a.states.empty() || a.current < 0 || a.current >= static_cast<int>(a.states.size())) return pose;
-    const AnimationState& s = a.states[static_cast<std::size_t>(a.current)];
-    double t = static_cast<double>(std::max<Ticks>(0, now - a.stateStart)) / kTicksPerSecond;
-    if (s.loop && s.length > 0) t = std::fmod(t, s.length);
-    pose.alpha = sampleKeyframes(s.alpha, t, 1);
-    pose.x = sampleKeyframes(s.x, t, 0);
-    pose.y = sampleKeyframes(s.y, t, 0);
-    pose.scale = sampleKeyframes(s.scale, t, 1);
-    const float along = sampleKeyframes(s.along, t, 0);
-    pose.x += along * a.reach.x;
-    pose.y += along * a.reach.y;
-    return pose;
-}
 
 bool Renderer::draw(const World& world, bool onlyIfChanged) {
     if (world.instance() != worldInstance_ || world.sceneName() != scene_) {
@@ -430,55 +370,23 @@ void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float c
     const float t = static_cast<float>(now - p.burstAt) / static_cast<float>(kTicksPerSecond);
     if (t < 0 || t > static_cast<float>(p.lifetime)) return;
     const Texture dot = cache_.dot(), star = cache_.star();
-    const float travel = (1 - std::exp(-kDrag * t)) / kDrag;  // distance per unit of start speed
-    for (int i = 0; i < p.count; ++i) {
-        const auto n = static_cast<std::uint32_t>(i);
-        const float life = static_cast<float>(p.lifetime) * (0.6f + 0.4f * unit(mix(p.burstSeed, n, 1)));
-        if (t > life) continue;
-        const float angle = 2 * static_cast<float>(M_PI) * unit(mix(p.burstSeed, n, 2));
-        const float speed = p.speed * (0.35f + 0.65f * unit(mix(p.burstSeed, n, 3)));
-        // A little lift, so a burst opens upwards before it falls.
-        const float vx = std::cos(angle) * speed, vy = std::sin(angle) * speed - 0.35f * p.speed;
-        const float x = vx * travel, y = vy * travel + 0.5f * kGravity * t * t;
-        const float u = t / life;
-        const float fade = 1 - u * u * u;
-        const float size = p.size * (0.6f + 0.8f * unit(mix(p.burstSeed, n, 4))) * (1 - 0.35f * u) * k;
-        const Color& c = p.colors[mix(p.burstSeed, n, 5) % p.colors.size()];
-        const Texture& tex = (i % 3 == 2) ? dot : star;
+    sparklesAt({p.count, p.lifetime, p.speed, p.size, p.burstSeed, p.colors.size()}, t, sparkles_);
+    for (const Sparkle& s : sparkles_) {
+        const Texture& tex = s.round ? dot : star;
         if (!tex) continue;
+        const float size = s.size * k;
+        const Color& c = p.colors[s.colour];
         DrawOp op;
         op.kind = DrawOp::Kind::Turned;
-        op.colour = {byte(c.r), byte(c.g), byte(c.b), byte(c.a * fade * alpha)};
+        op.colour = {byte(c.r), byte(c.g), byte(c.b), byte(c.a * s.fade * alpha)};
         op.texture = tex.texture;
         op.serial = tex.serial;
-        op.x = cx + x * k - size / 2;
-        op.y = cy + y * k - size / 2;
+        op.x = cx + s.x * k - size / 2;
+        op.y = cy + s.y * k - size / 2;
         op.w = op.h = size;
-        op.angle = (unit(mix(p.burstSeed, n, 6)) - 0.5) * 720.0 * t;
+        op.angle = s.angle;
         ops_.push_back(op);
     }
-}
-
-std::string saveScreenshot(const World& world, int width, int height, const std::string& file, Log& log) {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return std::string("cannot make a picture: ") + SDL_GetError();
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
-    if (!sdl) {
-        SDL_FreeSurface(surface);
-        return std::string("cannot draw: ") + SDL_GetError();
-    }
-    std::string error;
-    {
-        TextureCache cache(sdl, world.assets().gameFiles(), log);
-        Renderer renderer(sdl, cache);
-        renderer.draw(world);
-        SDL_RenderFlush(sdl);
-        if (IMG_SavePNG(surface, file.c_str()) != 0) error = "cannot write " + file + ": " + IMG_GetError();
-    }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
-    return error;
 }
 
 }  // namespace pelita

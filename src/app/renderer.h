@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "app/canvas_fit.h"
 #include "app/draw_op.h"
+#include "app/particle_motion.h"
 #include "app/texture_cache.h"
 #include "app/touch_feel.h"
 #include "app/turn_hint.h"
@@ -12,30 +14,6 @@
 #include "platform/engine/world.h"
 
 namespace pelita {
-
-/// Where the logical 1280x720 canvas lies in an output of some pixel size: scaled as large as
-/// fits and centred. The same sum maps window points for input and renderer pixels for
-/// drawing, so a touch lands where the tile is drawn on any screen.
-struct CanvasFit {
-    static constexpr float kWidth = 1280, kHeight = 720;
-    float scale = 1;
-    float offsetX = 0, offsetY = 0;
-    int width = 1280, height = 720;
-
-    static CanvasFit of(int width, int height);
-    Vec2 toLogical(float x, float y) const { return {(x - offsetX) / scale, (y - offsetY) / scale}; }
-    Vec2 toOutput(Vec2 logical) const { return {logical.x * scale + offsetX, logical.y * scale + offsetY}; }
-};
-
-/// An animation state's values at one moment: alpha, offset from the rest position, scale.
-struct AnimationPose {
-    float alpha = 1, x = 0, y = 0, scale = 1;
-};
-/// The pose of the current state at game time `now`: keyframes interpolated linearly over
-/// seconds since the state began, held at the ends, wrapped when the state loops.
-AnimationPose samplePose(const AnimationData& animation, Ticks now);
-/// One property: `fallback` with no keyframes, else the linear interpolation at `t`.
-float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallback);
 
 /// Draws a World with an SDL_Renderer: the backdrop to the output's edges (cover-scaled and
 /// cropped), then every object active in the hierarchy in drawing order, each centred on its
@@ -102,6 +80,7 @@ private:
     CanvasFit fit_;
     std::vector<Frame> stack_;
     std::vector<DrawOp> ops_, last_;
+    std::vector<Sparkle> sparkles_;
     std::vector<SDL_Rect> regions_;
     bool part_ = false;
     bool keepsPixels_ = rendererKeepsPixels(sdl_);
@@ -111,9 +90,5 @@ private:
     VideoView video_{sdl_};
     TouchFeel feel_;
 };
-
-/// Draws `world` with the software renderer into a new RGBA picture of `width` x `height` and
-/// writes it as PNG. Needs no display. Returns an empty string or what went wrong.
-std::string saveScreenshot(const World& world, int width, int height, const std::string& file, Log& log);
 
 }  // namespace pelita

@@ -1,35 +1,21 @@
 #pragma once
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <map>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "app/font_shelf.h"
 #include "app/raster_store.h"
+#include "app/svg_raster.h"
+#include "app/texture_maker.h"
 #include "platform/assets.h"
 #include "platform/log.h"
 
 namespace pelita {
-
-/// A texture ready to draw, with its size in pixels. `serial` tells textures apart for the life
-/// of the cache, even one made where a freed one stood.
-struct Texture {
-    SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;
-    std::uint64_t serial = 0;
-    explicit operator bool() const { return texture != nullptr; }
-};
-
-/// How a picture fills the size it is asked for.
-enum class PictureFit {
-    Keep,    // the file's shape inside the size (the raster may be a pixel narrower one way)
-    Stretch  // exactly the size, the file's shape stretched to it
-};
 
 /// Pictures and text turned into textures of one SDL_Renderer, each made once per size it is
 /// drawn at and reused every frame after.
@@ -40,8 +26,7 @@ enum class PictureFit {
 /// size they are drawn, so they are sharp on any screen; a stretched one is drawn over the whole
 /// size in the file's shape and squeezed once. PNGs are loaded once at their own size. Each
 /// SVG file is read once; its bytes are kept, which also gives the content key of the on-disk
-/// raster store, when there is one. A font is not held in memory: FreeType reads from its file
-/// the parts it needs, as a plain program's does.
+/// raster store, when there is one. Fonts come from a `FontShelf`, opened once per size.
 ///
 /// The textures' bytes stay within a budget: when a new one would go over, those drawn longest
 /// ago are freed first (never one drawn in the current frame). When the scene changes, what the
@@ -92,11 +77,11 @@ public:
     /// order (with alpha where the picture has any), so that drawing one is a straight copy or
     /// blend rather than a swap of channels per pixel. A renderer on a window knows it; one on a
     /// surface is told. Unknown (0): textures keep the format their pictures come in.
-    void setOutputFormat(Uint32 format) { output_ = format; }
-    Uint32 outputFormat() const { return output_; }
+    void setOutputFormat(Uint32 format) { maker_.setOutputFormat(format); }
+    Uint32 outputFormat() const { return maker_.outputFormat(); }
     /// The format a picture with (or without) alpha is made in on this renderer; 0 when it keeps
     /// its own.
-    Uint32 textureFormat(bool alpha) const;
+    Uint32 textureFormat(bool alpha) const { return maker_.textureFormat(alpha); }
 
     /// For tests and benchmarks: textures held, their bytes, the most they ever were, the budget
     /// and how many textures were ever made.
@@ -104,7 +89,7 @@ public:
     std::size_t bytes() const { return bytes_; }
     std::size_t peakBytes() const { return peak_; }
     std::size_t budget() const { return budget_; }
-    std::uint64_t created() const { return created_; }
+    std::uint64_t created() const { return maker_.created(); }
     /// What a texture shows, for the benchmark's bare program: "svg PATH W H", "png PATH" or
     /// "text FONT PIXELS WRAP" (the text itself is `describedText`); empty for a particle.
     std::string describe(std::uint64_t serial) const;
@@ -141,19 +126,11 @@ private:
     void fail(const PictureInfo& info, Source& s, const std::string& why);
     Texture found(const Key& key);
     Texture keep(Key key, SDL_Surface* surface);
-    Texture upload(SDL_Surface* surface);
-    SDL_Texture* streamed(SDL_Surface* surface, Uint32 format);
-    SDL_RWops* openFont(const std::string& path);
     void makeRoom(std::size_t bytes);
     void drop(std::map<Key, Entry>::iterator it);
-    SDL_Surface* rasterise(const Source& s, int width, int height, PictureFit fit);
-    TTF_Font* font(const std::string& path, int pixels);
     Texture shape(Texture& slot, bool starShape);
 
-    SDL_Renderer* renderer_;
-    SDL_RendererInfo info_{};
-    bool software_ = false;
-    Uint32 output_ = SDL_PIXELFORMAT_UNKNOWN;
+    TextureMaker maker_;
     GameFiles gameFiles_;
     Log& log_;
     std::size_t budget_;
@@ -162,18 +139,10 @@ private:
     std::map<std::string, Source> files_;
     std::map<Key, Entry> entries_;
     std::size_t bytes_ = 0, peak_ = 0;
-    std::uint64_t created_ = 0;
     bool lookupOnly_ = false;
     bool overBudgetSaid_ = false;
-    std::map<std::string, std::string> fontBytes_;  // only where a font file cannot be opened as a stream
-    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
-    std::set<std::string> badFonts_;
+    FontShelf fonts_;
     Texture dot_, star_;
-    bool ttfStarted_ = false;
 };
-
-/// Width over height from an SVG's header: the viewBox, else the width and height attributes.
-/// None (0) when neither is there.
-float svgAspect(const std::string& svg);
 
 }  // namespace pelita

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/renderer.h"
+#include "app/canvas_fit.h"
 #include "screens/device_facts.h"
 
 namespace pelita {

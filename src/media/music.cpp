@@ -9,16 +9,24 @@ std::uint64_t BGM::bgWorld = 0;
 
 // A handle from another World would look up an object table that may be gone, and a new World
 // may stand at the old one's address: only the music object of this very World counts.
-bool BGM::musicPlays() const { return bgWorld == worldInstance() && bgObject.alive(); }
+bool BGM::playsIn(std::uint64_t world) { return bgWorld == world && bgObject.alive(); }
 
 void BGM::onLoad() {
-    if (musicPlays()) {
+    if (playsIn(worldInstance())) {
         self().destroy();
         return;
     }
     audiosaya.play();
     bgObject = self();
     bgWorld = worldInstance();
+}
+
+void BGM::holdForIntro(std::uint64_t world) {
+    if (playsIn(world)) bgObject.soundPlayer().stop();
+}
+
+void BGM::giveBack(std::uint64_t world) {
+    if (playsIn(world)) bgObject.soundPlayer().play();
 }
 
 namespace {

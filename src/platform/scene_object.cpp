@@ -61,7 +61,7 @@ std::string SceneObject::path() const {
 
 SceneObject SceneObject::parent() const {
     const ObjectData& o = data();
-    return o.parent ? world_->handle(world_->table().idOf(o.parent - 1)) : SceneObject{};
+    return o.parent ? world_->handle(world_->table().idOf(o.parent)) : SceneObject{};
 }
 
 SceneObject SceneObject::requireParent() const {
@@ -80,7 +80,7 @@ int SceneObject::siblingIndex() const {
         }
         return 0;
     }
-    const auto& siblings = world_->get(world_->table().idOf(o.parent - 1))->children;
+    const auto& siblings = world_->get(world_->table().idOf(o.parent))->children;
     for (std::size_t i = 0; i < siblings.size(); ++i)
         if (siblings[i] == id_) return static_cast<int>(i);
     return 0;

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "platform/engine/replace_file.h"
+#include "platform/files/json_file.h"
+#include "platform/files/replace_file.h"
 #include "platform/log.h"
-#include "platform/scene/json_file.h"
 
 namespace pelita {
 

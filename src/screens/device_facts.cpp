@@ -45,13 +45,6 @@ bool ask(const std::string& what) {
     return true;
 }
 
-void resetForTests() {
-    State& s = state();
-    s.facts = {"desktop"};
-    ++s.revision;
-    s.answer = nullptr;
-}
-
 std::vector<std::string> splitFacts(const std::string& text) {
     std::vector<std::string> out;
     std::string word;

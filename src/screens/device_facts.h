@@ -28,9 +28,6 @@ void setAnswer(Answer answer);
 /// False when no front end took the request.
 bool ask(const std::string& what);
 
-/// Back to a desktop with nobody answering, for tests.
-void resetForTests();
-
 /// "a,b, c" as {"a", "b", "c"}: the way scene data writes a list of facts.
 std::vector<std::string> splitFacts(const std::string& text);
 

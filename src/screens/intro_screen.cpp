@@ -8,7 +8,7 @@ namespace pelita {
 
 void IntroScreen::start() {
     if (!seenKey.empty()) store().setInt(seenKey, 1);
-    music(false);
+    BGM::holdForIntro(worldInstance());
 }
 
 void IntroScreen::update() {
@@ -21,18 +21,8 @@ void IntroScreen::pointerDown() { moveOn(); }
 void IntroScreen::moveOn() {
     if (leaving_) return;
     leaving_ = true;
-    music(true);
+    BGM::giveBack(worldInstance());
     loadScene(nextScene);
-}
-
-// The music that plays across scenes is whatever holds the music slot of this World.
-void IntroScreen::music(bool on) const {
-    if (BGM::bgWorld != worldInstance() || !BGM::bgObject.alive()) return;
-    const SoundPlayer player = BGM::bgObject.soundPlayer();
-    if (on)
-        player.play();
-    else
-        player.stop();
 }
 
 namespace {

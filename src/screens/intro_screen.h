@@ -23,7 +23,6 @@ public:
 
 private:
     void moveOn();
-    void music(bool on) const;
     bool leaving_ = false;
 };
 

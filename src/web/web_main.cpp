@@ -28,7 +28,7 @@ constexpr const char* kAssets = "/assets";
 constexpr const char* kStoreFolder = "/store";
 
 /// Everything that lives as long as the page.
-struct Game {
+struct Page {
     Options options;
     std::unique_ptr<Player> player;
     std::unique_ptr<StoreSync> storeSync;
@@ -36,9 +36,9 @@ struct Game {
     std::unique_ptr<WebLoop> loop;
 };
 
-Game& game() {
-    static Game g;
-    return g;
+Page& page() {
+    static Page p;
+    return p;
 }
 
 std::optional<Options> webOptions(int argc, char** argv) {
@@ -56,7 +56,7 @@ std::optional<Options> webOptions(int argc, char** argv) {
 }
 
 void begin(bool storeRead) {
-    Game& g = game();
+    Page& g = page();
     // The page's data is read as an app package is: each file by its name, folders from the
     // index. So every browser run also plays the way an Android package reads.
     std::string why;
@@ -65,14 +65,17 @@ void begin(bool storeRead) {
         showError(why);
         return;
     }
-    g.player = std::make_unique<Player>(g.options, Player::Setup{GameFiles(std::move(files)), 0}, pageConsole());
+    // The same game as on the desktop, built by the same builder (a script name registered
+    // twice stops it here too), with the page's advert network.
+    Player::Setup setup{GameFiles(std::move(files)), 0};
+    setup.advert = [] { return std::make_unique<PageAdvertService>(); };
+    g.player = std::make_unique<Player>(g.options, std::move(setup), pageConsole());
     if (!g.player->open()) {
-        showError("the game could not open its canvas (see the console)");
+        showError("the game could not start (see the console)");
         return;
     }
     World& world = g.player->world();
     if (!storeRead) world.log().error("store: the browser's storage could not be read; scores are not kept");
-    world.setAdvert(std::make_unique<PageAdvertService>());
     g.storeSync = std::make_unique<StoreSync>(world);
     if (!g.options.trace.empty()) g.trace = std::make_unique<PageTrace>(world);
     g.loop = std::make_unique<WebLoop>(*g.player);
@@ -81,7 +84,7 @@ void begin(bool storeRead) {
 
 }  // namespace
 
-Player* pagePlayer() { return game().player.get(); }
+Player* pagePlayer() { return page().player.get(); }
 
 }  // namespace pelita::web
 
@@ -92,13 +95,13 @@ EMSCRIPTEN_KEEPALIVE void pelita_web_begin(int storeRead) { pelita::web::begin(s
 
 /// The stored value of `key` (0 when missing), for the page's tests.
 EMSCRIPTEN_KEEPALIVE int pelita_web_store_int(const char* key) {
-    auto& g = pelita::web::game();
+    auto& g = pelita::web::page();
     return g.player ? g.player->world().store().getInt(key) : 0;
 }
 
 /// True (1) while the loop waits for input or a routine and draws nothing.
 EMSCRIPTEN_KEEPALIVE int pelita_web_idle() {
-    auto& g = pelita::web::game();
+    auto& g = pelita::web::page();
     return g.loop && g.loop->asleep() ? 1 : 0;
 }
 }
@@ -106,7 +109,7 @@ EMSCRIPTEN_KEEPALIVE int pelita_web_idle() {
 int main(int argc, char** argv) {
     auto options = pelita::web::webOptions(argc, argv);
     if (!options) return 2;
-    pelita::web::game().options = *options;
+    pelita::web::page().options = *options;
     pelita::web::mountStore(options->dataDir);
     return 0;
 }

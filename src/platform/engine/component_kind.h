@@ -20,8 +20,9 @@ class Where;
 /// What the engine needs to know of one kind of component (a picture, a sound player, a burst
 /// of particles, ...). Each kind lives in one file of engine/components/ with its data, its
 /// scene-data reader and its share of the frame, and registers itself there; the World and the
-/// scene builder go through this list, so a new kind touches its own file and the one line of
-/// ObjectData that holds it.
+/// scene builder go through this list. A new kind also needs its member in ObjectData (with the
+/// include of its header), its drawing in the renderer if it is drawn, and a handle if scripts
+/// use it (docs/architecture.md, "A new component kind").
 struct ComponentKind {
     /// Its key in an object's scene entry, e.g. "image".
     const char* key = "";

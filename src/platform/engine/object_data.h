@@ -44,7 +44,8 @@ struct ObjectData {
     Vec3 local{};
     Vec2 size{};
     float scale = 1;
-    std::uint32_t parent = 0;  // slot + 1; 0 = root
+    /// The parent's slot; 0, which holds no object, for a root or a template.
+    std::uint32_t parent = 0;
     std::vector<ObjectId> children;
 
     // Components: each kind has its file in engine/components/. All but the picture, which

@@ -26,7 +26,7 @@ ObjectId ObjectTable::create(std::string name, ObjectId parent) {
     ++shape_;
     const ObjectId id{slot, gen};
     if (get(parent)) {
-        o.parent = parent.slot + 1;
+        o.parent = parent.slot;
         objects_[parent.slot].children.push_back(id);
     } else {
         roots_.push_back(slot);
@@ -60,7 +60,7 @@ bool ObjectTable::activeInHierarchy(ObjectId id) const {
             shown = true;
             break;
         }
-        o = &objects_[o->parent - 1];
+        o = &objects_[o->parent];
     }
     self->shownInShape = shape_;
     self->shown = shown;
@@ -115,7 +115,7 @@ std::string ObjectTable::pathOf(ObjectId id) const {
     if (!o) return "";
     std::string path = o->name;
     while (o->parent != 0) {
-        o = &objects_[o->parent - 1];
+        o = &objects_[o->parent];
         path = o->name + "/" + path;
     }
     return o->prefab ? "prefab:" + path : path;
@@ -126,20 +126,20 @@ Vec3 ObjectTable::worldPosition(ObjectId id) const {
     Vec3 p{};
     while (o) {
         p = p + o->local;
-        o = o->parent ? &objects_[o->parent - 1] : nullptr;
+        o = o->parent ? &objects_[o->parent] : nullptr;
     }
     return p;
 }
 
 ObjectId ObjectTable::parentOf(ObjectId id) const {
     const ObjectData* o = get(id);
-    return o && o->parent ? idOf(o->parent - 1) : ObjectId{};
+    return o && o->parent ? idOf(o->parent) : ObjectId{};
 }
 
 void ObjectTable::unlink(ObjectId id) {
     ObjectData& o = objects_[id.slot];
     if (o.parent) {
-        std::erase(objects_[o.parent - 1].children, id);
+        std::erase(objects_[o.parent].children, id);
     } else {
         std::erase(roots_, id.slot);
         std::erase(prefabs_, id.slot);
@@ -153,7 +153,7 @@ void ObjectTable::reparent(ObjectId id, ObjectId parent) {
         if (p == id) throw ScriptError("cannot place '" + o.name + "' under itself");
     unlink(id);
     if (parent.gen != 0) {
-        objects_[id.slot].parent = parent.slot + 1;
+        objects_[id.slot].parent = parent.slot;
         objects_[parent.slot].children.push_back(id);
     } else {
         objects_[id.slot].parent = 0;

@@ -49,19 +49,9 @@ struct WorldConfig {
 };
 
 /// The game's world: its objects, scripts, routines, clock, input and services (store, log,
-/// random source, advert network). One thread drives it through `frame`, which runs, in this
-/// order (world.cpp):
-///   1. the advert network's answers that are due, and log lines written on other threads;
-///   2. a pending scene load (old objects end except survivors; the new scene's objects are
-///      made, then every on-load hook, then every start hook);
-///   3. queued input (press, drag, drop, click, hover, key-down);
-///   4. start hooks of scripts active for the first time;
-///   5. routines whose wait is over;
-///   6. frame hooks of active scripts;
-///   7. what components do by themselves (fades, delayed sounds, videos: with exact timing a
-///      video's frame waits here for its decoder); then prepared videos that no player took
-///      over are dropped, ended objects' scripts are freed and the log's folded repeats are
-///      counted out.
+/// random source, advert network). One thread drives it through `frame`, whose steps are
+/// `World::frame` in world.cpp, one call each, in their order (docs/architecture.md, "One
+/// frame", says what each does).
 class World {
 public:
     explicit World(WorldConfig config = {});

@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "platform/scene/json_file.h"
+#include "platform/files/json_file.h"
 
 namespace pelita {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/scene/json_file.h"
+#include "platform/files/json_file.h"
 #include "platform/scene/scene_builder.h"
 #include "platform/scene/scene_reader.h"
 

@@ -1,7 +1,7 @@
 #include "platform/scene/templates.h"
 
 #include "platform/assets.h"
-#include "platform/scene/json_file.h"
+#include "platform/files/json_file.h"
 #include "platform/scene/scene_reader.h"
 
 namespace pelita {

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/file_source.h"
-#include "platform/scene/json_file.h"
+#include "platform/files/json_file.h"
 #include "platform/scene/scene_report.h"
 
 namespace pelita {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <string>
 
 #include "platform/video/codecs.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 // What the video module (a library of its own, on FFmpeg's) gives the decoder. Both sides are
 // built from the same sources by the same compiler, so C++ types may cross; exceptions never
 // do: every call catches its own and answers with the text of what went wrong.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>

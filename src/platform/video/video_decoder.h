@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>

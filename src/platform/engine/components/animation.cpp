@@ -1,6 +1,7 @@
 #include "platform/engine/components/animation.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/engine/component_kind.h"
@@ -9,6 +10,37 @@
 #include "platform/scene/scene_reader.h"
 
 namespace pelita {
+
+float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallback) {
+    if (keys.empty()) return fallback;
+    if (t <= keys.front().time) return keys.front().value;
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        const Keyframe& a = keys[i - 1];
+        const Keyframe& b = keys[i];
+        if (t <= b.time) {
+            const double span = b.time - a.time;
+            const double u = span > 0 ? (t - a.time) / span : 1.0;
+            return static_cast<float>(a.value + (b.value - a.value) * u);
+        }
+    }
+    return keys.back().value;
+}
+
+AnimationPose samplePose(const AnimationData& a, Ticks now) {
+    AnimationPose pose;
+    if (a.states.empty() || a.current < 0 || a.current >= static_cast<int>(a.states.size())) return pose;
+    const AnimationState& s = a.states[static_cast<std::size_t>(a.current)];
+    double t = static_cast<double>(std::max<Ticks>(0, now - a.stateStart)) / kTicksPerSecond;
+    if (s.loop && s.length > 0) t = std::fmod(t, s.length);
+    pose.alpha = sampleKeyframes(s.alpha, t, 1);
+    pose.x = sampleKeyframes(s.x, t, 0);
+    pose.y = sampleKeyframes(s.y, t, 0);
+    pose.scale = sampleKeyframes(s.scale, t, 1);
+    const float along = sampleKeyframes(s.along, t, 0);
+    pose.x += along * a.reach.x;
+    pose.y += along * a.reach.y;
+    return pose;
+}
 
 namespace {
 

@@ -47,4 +47,14 @@ struct AnimationData {
     Ticks lastAdvance = 0;
 };
 
+/// An animation state's values at one moment: alpha, offset from the rest position, scale.
+struct AnimationPose {
+    float alpha = 1, x = 0, y = 0, scale = 1;
+};
+/// The pose of the current state at game time `now`: keyframes interpolated linearly over
+/// seconds since the state began, held at the ends, wrapped when the state loops.
+AnimationPose samplePose(const AnimationData& animation, Ticks now);
+/// One property: `fallback` with no keyframes, else the linear interpolation at `t`.
+float sampleKeyframes(const std::vector<Keyframe>& keys, double t, float fallback);
+
 }  // namespace pelita

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 // Internal to the video module: includes FFmpeg's headers, which the rest of the game never
 // needs to see.
 

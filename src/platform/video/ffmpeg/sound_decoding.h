@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/engine/internal.h"
+
 // Internal to the video module.
 
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "quiz/warnaaa.h"
+#include "numbers/count_to_five.h"
 
 #include "platform/registry.h"
 

@@ -1,4 +1,4 @@
-#include "platform/engine/replace_file.h"
+#include "platform/files/replace_file.h"
 
 #include <atomic>
 #include <cerrno>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "numbers/number_board.h"
 #include "platform/routine.h"
-#include "quiz/number_board.h"
 
 namespace pelita {
 

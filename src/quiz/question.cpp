@@ -1,4 +1,4 @@
-#include "quiz/pengaturankuis.h"
+#include "quiz/question.h"
 
 #include "platform/registry.h"
 #include "platform/store.h"

@@ -1,4 +1,4 @@
-#include "media/button_sounds.h"
+#include "screens/button_sounds.h"
 
 #include "platform/registry.h"
 

@@ -1,4 +1,4 @@
-#include "quiz/pengaturannnnc.h"
+#include "numbers/count_to_ten.h"
 
 #include "platform/registry.h"
 

@@ -1,4 +1,4 @@
-#include "platform/scene/json_file.h"
+#include "platform/files/json_file.h"
 
 #include <sstream>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "quiz/number_board.h"
+#include "numbers/number_board.h"
 
 namespace pelita {
 

@@ -1,4 +1,4 @@
-#include "quiz/skor.h"
+#include "quiz/score_display.h"
 
 #include <string>
 

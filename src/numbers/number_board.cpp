@@ -1,4 +1,4 @@
-#include "quiz/number_board.h"
+#include "numbers/number_board.h"
 
 namespace pelita {
 
