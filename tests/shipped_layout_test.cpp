@@ -1,7 +1,7 @@
 // Every shipped scene as it first shows: no piece lies on another (nor on another's name), every
 // text fits inside the 1280x720 canvas, and everything a finger presses or drags is at least
-// 96 logical pixels across. Texts are measured by the drawing's own text cache, so a text that
-// fits here fits on screen.
+// 96 logical pixels across. Texts are measured as the renderer makes them, and what a finger
+// presses is the World's own touch area, so what fits here fits on screen and under a finger.
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/renderer.h"
 #include "app/texture_cache.h"
 #include "screens/give_way.h"
 #include "shipped_scene.h"
@@ -44,9 +45,7 @@ public:
     std::optional<Box> box(const ObjectData& o, Vec3 at) {
         const TextData& t = *o.text;
         if (t.text.empty()) return std::nullopt;
-        const int pixels = static_cast<int>(std::lround(t.size * o.scale));
-        const int wrap = o.size.x > 0 ? static_cast<int>(std::lround(o.size.x * o.scale)) : 0;
-        const Texture tex = cache_->text(t.font, pixels, t.text, wrap);
+        const Texture tex = Renderer::textTexture(*cache_, o, t, 1);
         EXPECT_TRUE(tex) << "text '" << t.text << "' cannot be drawn";
         const float w = static_cast<float>(tex.width), h = static_cast<float>(tex.height);
         return Box{at.x - w / 2, at.y - h / 2, at.x + w / 2, at.y + h / 2};
@@ -59,10 +58,8 @@ private:
 };
 
 Box boxOf(const World& world, ObjectId id) {
-    const ObjectData& o = *world.get(id);
-    const Vec3 c = world.worldPosition(id);
-    const float hw = o.size.x * o.scale / 2, hh = o.size.y * o.scale / 2;
-    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+    const World::TouchArea a = world.touchArea(id);
+    return {a.left, a.top, a.right, a.bottom};
 }
 
 class ShippedLayout : public ::testing::TestWithParam<std::string> {

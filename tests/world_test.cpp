@@ -120,6 +120,25 @@ TEST_F(WorldTest, StartRunsOnceBeforeTheFirstActiveFrame) {
     EXPECT_EQ(journal(), expected);
 }
 
+TEST_F(WorldTest, AScriptStartsOnceItsParentComesOnOrItMovesUnderOneThatIsOn) {
+    // Nothing of the script's own object changes: what it hangs under does.
+    SceneObject box = h.make("box");
+    box.hide();
+    SceneObject shown = h.make("shown");
+    SceneObject inBox = h.make("a", {}, box), moved = h.make("b", {}, box);
+    probe(inBox, "A");
+    probe(moved, "B");
+    h.frames(3);
+    EXPECT_TRUE(journal().empty());
+    moved.setParent(shown);
+    h.frames(1);
+    EXPECT_EQ(journal(), (std::vector<std::string>{"B.onLoad", "B.start", "B.routine 0", "B.update"}));
+    box.show();
+    h.frames(1);
+    EXPECT_EQ(journal().back(), "B.update");
+    EXPECT_NE(std::find(journal().begin(), journal().end(), "A.start"), journal().end());
+}
+
 TEST_F(WorldTest, RoutineRunsAtOnceThenResumesAfterItsWaitInGameTime) {
     SceneObject target = h.make("t");
     target.hide();

@@ -147,6 +147,14 @@ std::vector<SDL_Rect> Renderer::changes(const std::vector<DrawOp>& before, const
     return out;
 }
 
+// How an object's kinds are stacked: its picture, then a video in it, its text, its burst.
+const Renderer::DrawnKind Renderer::kDrawnKinds[] = {
+    {[](const ObjectData& o) { return o.image && o.size.x > 0 && o.size.y > 0; }, &Renderer::drawPicture},
+    {[](const ObjectData& o) { return o.textureView; }, &Renderer::drawVideo},
+    {[](const ObjectData& o) { return static_cast<bool>(o.text); }, &Renderer::drawObjectText},
+    {[](const ObjectData& o) { return static_cast<bool>(o.particles); }, &Renderer::drawBurst},
+};
+
 void Renderer::record(const World& world) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -182,21 +190,16 @@ void Renderer::record(const World& world) {
         me.alpha = parent.alpha * pose.alpha;
         if (me.alpha <= 0 || me.lifted != liftedPass) return;
 
-        const Vec2 centre = fit_.toOutput({parent.k * cx + parent.tx, parent.k * cy + parent.ty});
-        const float k = me.k * fit_.scale;  // logical px to output px for this object
-        if (o->image && o->size.x > 0 && o->size.y > 0) {
-            const float bw = o->size.x * o->scale * k, bh = o->size.y * o->scale * k;
-            const SDL_FRect box{centre.x - bw / 2, centre.y - bh / 2, bw, bh};
-            if (feel_.lifted(handle.id()))
-                drawImage(TouchFeel::shadowOf(*o->image), TouchFeel::shadowBox(box, k), me.k, me.alpha);
-            drawImage(*o->image, box, me.k, me.alpha);
-        }
-        if (o->textureView)
-            if (auto op = video_.draw(world, handle.id(), centre, o->size.x * o->scale * k, o->size.y * o->scale * k,
-                                      me.alpha))
-                ops_.push_back(*op);
-        if (o->text) drawText(*o, *o->text, centre.x, centre.y, k, me.alpha);
-        if (o->particles) drawParticles(*o->particles, now, centre.x, centre.y, k, me.alpha);
+        const Placed placed{world,
+                            handle.id(),
+                            *o,
+                            fit_.toOutput({parent.k * cx + parent.tx, parent.k * cy + parent.ty}),
+                            me.k * fit_.scale,
+                            me.k,
+                            me.alpha,
+                            now};
+        for (const DrawnKind& kind : kDrawnKinds)
+            if (kind.present(*o)) (this->*kind.draw)(placed);
     };
     // A phone held upright shows the turn picture alone: the board waits for the turn.
     if (!waitsForTurn(fit_)) {
@@ -322,6 +325,30 @@ void Renderer::drawBackdrop(const PictureInfo* backdrop) {
     fill(DrawOp::Kind::Clear, SDL_FRect{0, 0, w, h}, {255, 246, 229, 255});
 }
 
+void Renderer::drawPicture(const Placed& at) {
+    const ObjectData& o = at.o;
+    const float bw = o.size.x * o.scale * at.k, bh = o.size.y * o.scale * at.k;
+    const SDL_FRect box{at.centre.x - bw / 2, at.centre.y - bh / 2, bw, bh};
+    if (feel_.lifted(at.id))
+        drawImage(TouchFeel::shadowOf(*o.image), TouchFeel::shadowBox(box, at.k), at.animScale, at.alpha);
+    drawImage(*o.image, box, at.animScale, at.alpha);
+}
+
+void Renderer::drawVideo(const Placed& at) {
+    const ObjectData& o = at.o;
+    if (auto op =
+            video_.draw(at.world, at.id, at.centre, o.size.x * o.scale * at.k, o.size.y * o.scale * at.k, at.alpha))
+        ops_.push_back(*op);
+}
+
+void Renderer::drawObjectText(const Placed& at) {
+    drawText(at.o, *at.o.text, at.centre.x, at.centre.y, at.k, at.alpha);
+}
+
+void Renderer::drawBurst(const Placed& at) {
+    drawParticles(*at.o.particles, at.now, at.centre.x, at.centre.y, at.k, at.alpha);
+}
+
 void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha) {
     const float a = im.color.a * im.alpha * alpha;
     if (a <= 0 || box.w < 0.5f || box.h < 0.5f) return;
@@ -348,15 +375,20 @@ void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, fl
     copy(t, animScale == 1 ? onPixels(box, t) : box, {byte(im.color.r), byte(im.color.g), byte(im.color.b), byte(a)});
 }
 
+Texture Renderer::textTexture(TextureCache& cache, const ObjectData& o, const TextData& t, float outputScale) {
+    if (t.text.empty()) return {};
+    // Rendered at the resting pixel size so it is sharp; an animation scales that texture.
+    const float rest = o.scale * outputScale;
+    const int pixels = static_cast<int>(std::lround(t.size * rest));
+    const int wrap = o.size.x > 0 ? static_cast<int>(std::lround(o.size.x * rest)) : 0;
+    return cache.text(t.font, pixels, t.text, wrap);
+}
+
 void Renderer::drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha) {
     const float a = t.color.a * alpha;
     if (a <= 0 || t.text.empty()) return;
-    // Rendered at the resting pixel size so it is sharp; an animation scales that texture.
-    const float rest = o.scale * fit_.scale;
     const float anim = k / fit_.scale;
-    const int pixels = static_cast<int>(std::lround(t.size * rest));
-    const int wrap = o.size.x > 0 ? static_cast<int>(std::lround(o.size.x * rest)) : 0;
-    const Texture tex = cache_.text(t.font, pixels, t.text, wrap);
+    const Texture tex = textTexture(cache_, o, t, fit_.scale);
     if (!tex) return;
     const float w = static_cast<float>(tex.width) * anim, h = static_cast<float>(tex.height) * anim;
     // Whole output pixels when not scaled, so glyph edges stay crisp.

@@ -52,6 +52,11 @@ public:
     /// True while the drawing moves by itself (a piece gliding back): keep drawing.
     bool animating() const { return feel_.animating(); }
 
+    /// The texture an object's text is drawn from when the canvas is drawn at `outputScale`
+    /// output pixels to the logical pixel (1: the canvas's own size): sized and wrapped as
+    /// the object asks, resting (an animation scales it after). None for an empty text.
+    static Texture textTexture(TextureCache& cache, const ObjectData& o, const TextData& t, float outputScale);
+
 private:
     struct Frame {
         float k = 1;           // scale from an object's logical place to where it is drawn
@@ -62,8 +67,32 @@ private:
         bool lifted = false;  // held by a finger, or a child of what is: drawn last
     };
 
+    /// An object at its place in this frame, as each drawn kind is given it.
+    struct Placed {
+        const World& world;
+        ObjectId id;
+        const ObjectData& o;
+        Vec2 centre;      // in output pixels
+        float k;          // logical px to output px for this object
+        float animScale;  // its own and its parents' animation scale
+        float alpha;      // its animation alpha with its parents'
+        Ticks now;
+    };
+    /// A kind of component the renderer draws: whether an object has it, and how it is drawn.
+    /// The list (renderer.cpp) is the order an object's kinds are stacked in, later on top; a
+    /// new drawn kind is a row there and its draw member.
+    struct DrawnKind {
+        bool (*present)(const ObjectData&);
+        void (Renderer::*draw)(const Placed&);
+    };
+    static const DrawnKind kDrawnKinds[];
+
     void record(const World& world);
     void drawBackdrop(const PictureInfo* backdrop);
+    void drawPicture(const Placed& at);
+    void drawVideo(const Placed& at);
+    void drawObjectText(const Placed& at);
+    void drawBurst(const Placed& at);
     void drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha);
     void drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha);
     void drawParticles(const ParticleData& p, Ticks now, float cx, float cy, float k, float alpha);

@@ -21,10 +21,7 @@ bool draggable(const ObjectData& o) {
     return !o.events[static_cast<int>(EventKind::Drag)].empty() || !o.events[static_cast<int>(EventKind::Drop)].empty();
 }
 
-/// An object's touch area in logical pixels.
-struct Box {
-    float left, top, right, bottom;
-};
+using Box = World::TouchArea;
 
 // The logical board that every scene is laid out on; the front end fits it into the screen and
 // covers the margins beside or above it with the backdrop.
@@ -64,17 +61,24 @@ bool Input::keyDown(Key key) const {
 
 SceneObject World::touchableAt(Vec2 point) const { return hitTest(point, hittable); }
 
+World::TouchArea World::touchAreaOf(ObjectId id, const ObjectData& o) const {
+    const Vec3 c = worldPosition(id);
+    const float hw = o.size.x * o.scale / 2, hh = o.size.y * o.scale / 2;
+    return {c.x - hw, c.y - hh, c.x + hw, c.y + hh};
+}
+
+World::TouchArea World::touchArea(ObjectId id) const {
+    const ObjectData* o = get(id);
+    return o ? touchAreaOf(id, *o) : TouchArea{};
+}
+
 bool World::dragged(ObjectId id) const {
     return std::any_of(input_.pointers_.begin(), input_.pointers_.end(),
                        [&](const Input::Pointer& p) { return p.dragging && p.pressed.id() == id; });
 }
 
 SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
-    const auto boxOf = [&](ObjectId id, const ObjectData& o) {
-        const Vec3 c = worldPosition(id);
-        const float hw = o.size.x * o.scale / 2, hh = o.size.y * o.scale / 2;
-        return Box{c.x - hw, c.y - hh, c.x + hw, c.y + hh};
-    };
+    const auto boxOf = [&](ObjectId id, const ObjectData& o) { return touchAreaOf(id, o); };
     const auto inBox = [](Vec2 p, const Box& b) {
         return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
     };

@@ -75,6 +75,8 @@ public:
     /// The tree changed its shape (an own flag, a parent, a template): what activeInHierarchy
     /// remembers is asked afresh. The table's own changes say so themselves.
     void shapeChanged() { ++shape_; }
+    /// Moves on with every change of the tree's shape: the same number, the same tree.
+    std::uint64_t shape() const { return shape_; }
 
     // The woken objects: those with something to do by themselves as time passes (a fade, a
     // delayed sound, a burst, ...). A frame steps only these; the rest cost it nothing. The

@@ -75,6 +75,11 @@ void World::frame(Ticks dt) {
 bool World::runnable(const Script& s) const { return !s.dead_ && activeInHierarchy(s.self_.id()); }
 
 void World::runStarts() {
+    // A script starts once it is active: with no script added and no object come on or gone
+    // since the last look, none can have become so (most frames). What the hooks below change
+    // makes the next frame look again.
+    if (scriptsMade_ == startsLookedAt_.scripts && table_.shape() == startsLookedAt_.shape) return;
+    startsLookedAt_ = {scriptsMade_, table_.shape()};
     // Indexes, not iterators: a start hook may clone objects and so add scripts.
     for (std::size_t i = 0; i < scripts_.size(); ++i) {
         Script& s = *scripts_[i];
@@ -160,6 +165,7 @@ Script* World::addScript(const SceneObject& object, const ScriptInfo& info) {
     Script* raw = s.get();
     o.scripts.push_back(raw);
     scripts_.push_back(std::move(s));
+    ++scriptsMade_;
     return raw;
 }
 

@@ -119,6 +119,12 @@ public:
     /// The topmost shown object that takes touches at `point` (what a press there would hit),
     /// or none: for the drawing's hover look.
     SceneObject touchableAt(Vec2 point) const;
+    /// Where a press lands on an object, in logical pixels: its size times its scale about its
+    /// place (the corner buttons reach further, to the screen's edges). An ended object has none.
+    struct TouchArea {
+        float left, top, right, bottom;
+    };
+    TouchArea touchArea(ObjectId id) const;
     /// True while a pointer drags the object (it went down on it and moved past the threshold).
     bool dragged(ObjectId id) const;
     /// Every live object in drawing order (parents before children, later siblings later).
@@ -237,6 +243,7 @@ private:
     void pointerMove(const Input::Queued& e);
     void pointerUp(const Input::Queued& e);
     SceneObject hitTest(Vec2 point, bool (*want)(const ObjectData&)) const;
+    TouchArea touchAreaOf(ObjectId id, const ObjectData& o) const;
     bool heldByAnother(const SceneObject& object, int pointer) const;
     void fireEvent(const SceneObject& object, EventKind kind);
     void click(const SceneObject& button);
@@ -259,6 +266,10 @@ private:
     Ticks now_ = 0;
     std::uint64_t frames_ = 0;
     std::uint64_t soundsBegun_ = 0;
+    std::uint64_t scriptsMade_ = 0;  // every script added so far
+    struct {
+        std::uint64_t scripts = ~std::uint64_t{0}, shape = 0;
+    } startsLookedAt_;  // what runStarts saw last
     bool firstFrame_ = true;
     Ticks lastInputAt_ = 0;
     std::string scene_;
