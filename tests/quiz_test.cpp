@@ -13,6 +13,7 @@
 #include "quiz/question.h"
 #include "quiz/score.h"
 #include "replay_run.h"
+#include "run_binary.h"
 #include "support.h"
 
 namespace pelita {
@@ -274,18 +275,10 @@ TEST(QuizShipped, AReplayAnsweringEveryQuestionStoresAndShowsTheScore) {
 }
 
 TEST(QuizShipped, TheHeadlessCommandPlaysTheSameReplay) {
-    const auto dir = std::filesystem::temp_directory_path();
-    const std::string replay = (dir / "pelita-kuis-replay.jsonl").string();
-    const std::string trace = (dir / "pelita-kuis-trace.jsonl").string();
-    std::ofstream(replay) << kQuizReplay;
-    const std::string cmd = std::string(PELITA_BINARY) + " --headless --assets " + test::assetsDir().string() +
-                            " --scene kuis --seed 1 --frames " + std::to_string(kQuizFrames) + " --strict --replay " +
-                            replay + " --trace " + trace + " 2> /dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::ifstream in(trace);
-    std::vector<json> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
-    expectQuizPlayed(lines);
+    const test::BinaryRun run =
+        test::runHeadless("--scene kuis --seed 1 --frames " + std::to_string(kQuizFrames) + " --strict", kQuizReplay);
+    ASSERT_TRUE(run.exitedWith(0)) << run.output;
+    expectQuizPlayed(run.trace);
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(SceneCheck, CommandFailsOnTheFixtureAndPassesOnTheShippedScenes) {
     const std::string bin = PELITA_BINARY;
     const std::string assets = test::assetsDir().string();
     EXPECT_EQ(std::system((bin + " check --assets " + assets + " > /dev/null").c_str()), 0);
-    const std::string out = (std::filesystem::temp_directory_path() / "pelita-check.txt").string();
+    const test::ScratchFolder scratch;
+    const std::string out = (scratch / "check.txt").string();
     const int rc = std::system((bin + " check --assets " + assets + " " +
                                 (test::fixturesDir() / "misspelled-field.json").string() + " > " + out)
                                    .c_str());
@@ -75,8 +76,8 @@ TEST(SceneCheck, CommandFailsOnTheFixtureAndPassesOnTheShippedScenes) {
 
 TEST(SceneCheck, TemplatesFillParametersAndReportMissingOnes) {
     // A template parameter left out is a problem of the scene that uses the template.
-    const auto dir = std::filesystem::temp_directory_path() / "pelita-template-test";
-    std::filesystem::remove_all(dir);
+    const test::ScratchFolder scratch;
+    const std::filesystem::path dir = scratch.path;
     std::filesystem::create_directories(dir / "scenes" / "templates");
     std::ofstream(dir / "scenes" / "templates" / "box.json")
         << R"({"params": {"size": [10, 20]}, "objects": [{"name": "${name}", "size": "${size}", "tag": "t-${name}"}]})";
@@ -94,7 +95,6 @@ TEST(SceneCheck, TemplatesFillParametersAndReportMissingOnes) {
     SceneReport bad;
     library.build(world, "bad", bad);
     EXPECT_TRUE(mentions(bad, "scenes/bad.json", "template parameter 'name' is not given"));
-    std::filesystem::remove_all(dir);
 }
 
 /// Runs a shipped scene headless with a replay: the World as it ended and its trace.

@@ -14,6 +14,7 @@
 
 #include "app/renderer.h"
 #include "app/texture_cache.h"
+#include "software_canvas.h"
 #include "support.h"
 
 namespace pelita {
@@ -24,21 +25,19 @@ namespace fs = std::filesystem;
 /// A software renderer drawing into a picture in memory, with its own texture cache.
 struct Surface {
     explicit Surface(Log& log, int w = 1280, int h = 720, std::size_t budget = TextureCache::kDefaultBudget,
-                     const fs::path& assets = test::assetsDir()) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        sdl = SDL_CreateSoftwareRenderer(surface);
-        cache = std::make_unique<TextureCache>(sdl, assets, log, budget);
-        renderer = std::make_unique<Renderer>(sdl, *cache);
-    }
+                     const fs::path& assets = test::assetsDir())
+        : canvas(w, h),
+          surface(canvas.surface),
+          sdl(canvas.sdl),
+          cache(std::make_unique<TextureCache>(sdl, assets, log, budget)),
+          renderer(std::make_unique<Renderer>(sdl, *cache)) {}
     ~Surface() {
         renderer.reset();
-        cache.reset();
-        SDL_DestroyRenderer(sdl);
-        SDL_FreeSurface(surface);
+        cache.reset();  // textures belong to the canvas's renderer: before it goes
     }
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* sdl = nullptr;
+    test::SoftwareCanvas canvas;
+    SDL_Surface* surface;
+    SDL_Renderer* sdl;
     std::unique_ptr<TextureCache> cache;
     std::unique_ptr<Renderer> renderer;
 };
@@ -254,10 +253,9 @@ private:
 // them from the file, at every size, and the file is never held whole in memory.
 TEST_F(CacheTest, AFontIsReadFromItsFileAsNeededAndNotHeldWhole) {
     const auto noted = std::make_shared<NotedReads>(folderSource(test::assetsDir()));
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 640, 360, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     {
-        TextureCache cache(sdl, GameFiles(noted), h.world.log());
+        const test::SoftwareCanvas canvas(640, 360);
+        TextureCache cache(canvas.sdl, GameFiles(noted), h.world.log());
         for (int pixels : {30, 48, 92}) {
             const Texture t = cache.text("fonts/Andika-Bold.ttf", pixels, "kucing", 0);
             ASSERT_TRUE(t) << pixels;
@@ -267,8 +265,6 @@ TEST_F(CacheTest, AFontIsReadFromItsFileAsNeededAndNotHeldWhole) {
         EXPECT_FALSE(cache.text("fonts/tidak-ada.ttf", 40, "bola", 0));
         EXPECT_FALSE(cache.text("fonts/tidak-ada.ttf", 40, "bola", 0));
     }
-    SDL_DestroyRenderer(sdl);
-    SDL_FreeSurface(surface);
     EXPECT_EQ(std::count_if(noted->reads.begin(), noted->reads.end(),
                             [](const std::string& n) { return n.find(".ttf") != std::string::npos; }),
               0);
