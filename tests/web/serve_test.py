@@ -244,8 +244,15 @@ class ServedFolder(unittest.TestCase):
         self.get("/game.js", {"Accept-Encoding": "gzip"})
         self.get("/.env")
         self.get("/a%zz")
-        with open(self.record, encoding="utf-8") as f:
-            lines = [json.loads(line) for line in f]
+        # An answer is recorded once it has been sent, so its line may come just after the
+        # client has read it.
+        deadline = time.monotonic() + 5
+        while True:
+            with open(self.record, encoding="utf-8") as f:
+                lines = [json.loads(line) for line in f if line.endswith("\n")]
+            if len(lines) >= 3 or time.monotonic() > deadline:
+                break
+            time.sleep(0.02)
         self.assertEqual(
             [(l["path"], l["status"], l["encoding"]) for l in lines],
             [("/game.js", 200, "gzip"), ("/.env", 404, None), ("/a%zz", 400, None)],
