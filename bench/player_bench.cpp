@@ -52,6 +52,7 @@
 #include "app/player.h"
 #include "app/renderer.h"
 #include "app/texture_cache.h"
+#include "many_objects.h"
 #include "platform/components.h"
 #include "platform/engine/world.h"
 #include "platform/record/replay.h"
@@ -560,26 +561,6 @@ std::pair<double, std::string> worstSteadyScene(const fs::path& assets) {
     return {worst, which};
 }
 
-/// A scene of `count` root objects: pictures, or buttons whose click is bound to a handler by
-/// object path, as the menus are.
-nlohmann::json sceneOf(int count, bool bound) {
-    nlohmann::json objects = nlohmann::json::array();
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "o" + std::to_string(i);
-        nlohmann::json o{{"name", name},
-                         {"position", {40 + (i % 30) * 40, 40 + (i / 30 % 16) * 40}},
-                         {"size", {36, 36}},
-                         {"image", bound ? "pictures/ui/button.svg" : "pictures/animals/bear.svg"}};
-        if (bound) {
-            o["button"] = true;
-            o["scripts"] = {{{"script", "menutombol"}}};
-            o["events"] = {{"click", {{"call", name + ":menutombol.changemenuscene"}, {"arg", "main"}}}};
-        }
-        objects.push_back(o);
-    }
-    return {{"objects", objects}};
-}
-
 double buildMs(const fs::path& assets, const nlohmann::json& doc) {
     std::vector<double> ms;
     const int reps = doc["objects"].size() >= 10'000 ? 3 : doc["objects"].size() >= 1'000 ? 5 : 21;
@@ -851,7 +832,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> growth;
     double plain1k = 0, plain10k = 0, bound1k = 0, bound10k = 0;
     for (int n : {10, 100, 1'000, 10'000}) {
-        const double plain = buildMs(assets, sceneOf(n, false)), bound = buildMs(assets, sceneOf(n, true));
+        const double plain = buildMs(assets, pelita::bench::sceneOf(n, false)),
+                     bound = buildMs(assets, pelita::bench::sceneOf(n, true));
         if (n == 1'000) plain1k = plain, bound1k = bound;
         if (n == 10'000) plain10k = plain, bound10k = bound;
         growth.push_back(fmt("  %6.0f objects", n) + fmt("   plain %9.3f ms", plain) + fmt("   bound %9.3f ms", bound));

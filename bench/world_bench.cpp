@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "many_objects.h"
 #include "platform/engine/world.h"
 #include "platform/scene/scene_library.h"
 
@@ -83,30 +84,10 @@ void BM_StillPicturesAskToSleep(benchmark::State& state) {
 }
 BENCHMARK(BM_StillPicturesAskToSleep);
 
-/// A scene of `count` root objects: pictures, or buttons whose click is bound to a handler by
-/// object path, as the menus are (player_bench builds the same).
-nlohmann::json sceneOf(int count, bool bound) {
-    nlohmann::json objects = nlohmann::json::array();
-    for (int i = 0; i < count; ++i) {
-        const std::string name = "o" + std::to_string(i);
-        nlohmann::json o{{"name", name},
-                         {"position", {40 + (i % 30) * 40, 40 + (i / 30 % 16) * 40}},
-                         {"size", {36, 36}},
-                         {"image", bound ? "pictures/ui/button.svg" : "pictures/animals/bear.svg"}};
-        if (bound) {
-            o["button"] = true;
-            o["scripts"] = {{{"script", "menutombol"}}};
-            o["events"] = {{"click", {{"call", name + ":menutombol.changemenuscene"}, {"arg", "main"}}}};
-        }
-        objects.push_back(o);
-    }
-    return {{"objects", objects}};
-}
-
 /// Building an expanded scene document into a fresh World: objects, components, scripts,
 /// bindings. Arguments: the number of objects, and whether each is a bound button.
 void BM_BuildScene(benchmark::State& state) {
-    const nlohmann::json doc = sceneOf(static_cast<int>(state.range(0)), state.range(1) != 0);
+    const nlohmann::json doc = bench::sceneOf(static_cast<int>(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         {

@@ -21,6 +21,7 @@
 
 #include "app/raster_store.h"
 #include "platform/log.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -56,16 +57,7 @@ std::vector<std::uint8_t> pixelsOf(const SDL_Surface* s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = fs::temp_directory_path() / ("pelita-raster-fuzz-" + std::to_string(::getpid()));
-    // Removed when the run ends.
-    static const int tidy = std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    });
-    (void)tidy;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
+    const fs::path& dir = pelita::fuzz::emptyScratch("raster");
     const pelita::RasterKey key = keyOf(data, size);
     const fs::path file = dir / key.fileName();
     std::ofstream(file, std::ios::binary)
@@ -78,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         got = store.load(key);
         if (!got) {
             // Whatever did not read back is made again: the file under its name is gone.
+            std::error_code ec;
             if (fs::exists(fs::symlink_status(file, ec))) fault("a file that did not read back was left");
             return 0;
         }

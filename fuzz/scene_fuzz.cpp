@@ -17,22 +17,11 @@
 #include <string_view>
 
 #include "platform/scene/scene_library.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-/// The harness's own folder in the temp folder, removed when the run ends.
-const fs::path& scratch() {
-    static const fs::path dir = fs::temp_directory_path() / ("pelita-scene-fuzz-" + std::to_string(::getpid()));
-    // Registered after `dir` is made, so it runs before `dir` is destroyed.
-    static const int tidy = std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    });
-    (void)tidy;
-    return dir;
-}
 
 /// A template's name as the fuzzer wrote it, kept to a plain file name.
 std::string fileName(std::string_view name) {
@@ -46,9 +35,8 @@ std::string fileName(std::string_view name) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
-    const fs::path assets = scratch();
+    const fs::path& assets = pelita::fuzz::emptyScratch("scene");
     std::error_code ec;
-    fs::remove_all(assets, ec);
     fs::create_directories(assets / "scenes" / "templates", ec);
     constexpr std::string_view kSeparator = "\n--- ";
     std::size_t end = input.find(kSeparator);

@@ -12,20 +12,12 @@
 
 #include "platform/log.h"
 #include "platform/store.h"
+#include "scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const fs::path dir = fs::temp_directory_path() / ("pelita-store-fuzz-" + std::to_string(::getpid()));
-    // Removed when the run ends.
-    static const int tidy = std::atexit([] {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    });
-    (void)tidy;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
+    const fs::path& dir = pelita::fuzz::emptyScratch("store");
     std::ofstream(dir / "store.json", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     pelita::Log log;

@@ -151,8 +151,8 @@ std::vector<SDL_Rect> Renderer::changes(const std::vector<DrawOp>& before, const
 const Renderer::DrawnKind Renderer::kDrawnKinds[] = {
     {[](const ObjectData& o) { return o.image && o.size.x > 0 && o.size.y > 0; }, &Renderer::drawPicture},
     {[](const ObjectData& o) { return o.textureView; }, &Renderer::drawVideo},
-    {[](const ObjectData& o) { return static_cast<bool>(o.text); }, &Renderer::drawObjectText},
-    {[](const ObjectData& o) { return static_cast<bool>(o.particles); }, &Renderer::drawBurst},
+    {[](const ObjectData& o) { return static_cast<bool>(o.text); }, &Renderer::drawText},
+    {[](const ObjectData& o) { return static_cast<bool>(o.particles); }, &Renderer::drawParticles},
 };
 
 void Renderer::record(const World& world) {
@@ -341,14 +341,6 @@ void Renderer::drawVideo(const Placed& at) {
         ops_.push_back(*op);
 }
 
-void Renderer::drawObjectText(const Placed& at) {
-    drawText(at.o, *at.o.text, at.centre.x, at.centre.y, at.k, at.alpha);
-}
-
-void Renderer::drawBurst(const Placed& at) {
-    drawParticles(*at.o.particles, at.now, at.centre.x, at.centre.y, at.k, at.alpha);
-}
-
 void Renderer::drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha) {
     const float a = im.color.a * im.alpha * alpha;
     if (a <= 0 || box.w < 0.5f || box.h < 0.5f) return;
@@ -384,11 +376,13 @@ Texture Renderer::textTexture(TextureCache& cache, const ObjectData& o, const Te
     return cache.text(t.font, pixels, t.text, wrap);
 }
 
-void Renderer::drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha) {
-    const float a = t.color.a * alpha;
+void Renderer::drawText(const Placed& at) {
+    const TextData& t = *at.o.text;
+    const float a = t.color.a * at.alpha;
     if (a <= 0 || t.text.empty()) return;
-    const float anim = k / fit_.scale;
-    const Texture tex = textTexture(cache_, o, t, fit_.scale);
+    const float anim = at.k / fit_.scale;
+    const float cx = at.centre.x, cy = at.centre.y;
+    const Texture tex = textTexture(cache_, at.o, t, fit_.scale);
     if (!tex) return;
     const float w = static_cast<float>(tex.width) * anim, h = static_cast<float>(tex.height) * anim;
     // Whole output pixels when not scaled, so glyph edges stay crisp.
@@ -397,9 +391,11 @@ void Renderer::drawText(const ObjectData& o, const TextData& t, float cx, float 
     copy(tex, dst, {byte(t.color.r), byte(t.color.g), byte(t.color.b), byte(a)});
 }
 
-void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float cy, float k, float alpha) {
+void Renderer::drawParticles(const Placed& at) {
+    const ParticleData& p = *at.o.particles;
+    const float cx = at.centre.x, cy = at.centre.y, k = at.k;
     if (p.burstAt < 0 || p.count <= 0 || p.colors.empty() || p.lifetime <= 0) return;
-    const float t = static_cast<float>(now - p.burstAt) / static_cast<float>(kTicksPerSecond);
+    const float t = static_cast<float>(at.now - p.burstAt) / static_cast<float>(kTicksPerSecond);
     if (t < 0 || t > static_cast<float>(p.lifetime)) return;
     const Texture dot = cache_.dot(), star = cache_.star();
     sparklesAt({p.count, p.lifetime, p.speed, p.size, p.burstSeed, p.colors.size()}, t, sparkles_);
@@ -410,7 +406,7 @@ void Renderer::drawParticles(const ParticleData& p, Ticks now, float cx, float c
         const Color& c = p.colors[s.colour];
         DrawOp op;
         op.kind = DrawOp::Kind::Turned;
-        op.colour = {byte(c.r), byte(c.g), byte(c.b), byte(c.a * s.fade * alpha)};
+        op.colour = {byte(c.r), byte(c.g), byte(c.b), byte(c.a * s.fade * at.alpha)};
         op.texture = tex.texture;
         op.serial = tex.serial;
         op.x = cx + s.x * k - size / 2;

@@ -91,11 +91,9 @@ private:
     void drawBackdrop(const PictureInfo* backdrop);
     void drawPicture(const Placed& at);
     void drawVideo(const Placed& at);
-    void drawObjectText(const Placed& at);
-    void drawBurst(const Placed& at);
     void drawImage(const ImageData& im, SDL_FRect box, float animScale, float alpha);
-    void drawText(const ObjectData& o, const TextData& t, float cx, float cy, float k, float alpha);
-    void drawParticles(const ParticleData& p, Ticks now, float cx, float cy, float k, float alpha);
+    void drawText(const Placed& at);
+    void drawParticles(const Placed& at);
     void copy(const Texture& t, SDL_FRect dst, std::array<std::uint8_t, 4> colour,
               SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
     void fill(DrawOp::Kind kind, SDL_FRect rect, std::array<std::uint8_t, 4> colour);

@@ -23,23 +23,23 @@ const ActiveKinds& activeKinds() {
         for (const ComponentKind* kind : kinds()) {
             if (kind->moving) k.moving.push_back(kind);
             if (kind->wakeAt) k.waking.push_back(kind);
-            if (kind->awake) k.awake.push_back(kind);
+            if (kind->busy) k.busy.push_back(kind);
         }
         return k;
     }();
     return lists;
 }
 
-bool anyAwake(const ObjectData& object, Ticks now) {
-    for (const ComponentKind* kind : activeKinds().awake)
-        if (kind->awake(object, now)) return true;
+bool anyBusy(const ObjectData& object, Ticks now) {
+    for (const ComponentKind* kind : activeKinds().busy)
+        if (kind->busy(object, now)) return true;
     return false;
 }
 
 ComponentRegistration::ComponentRegistration(const ComponentKind& kind) {
-    // Only awake objects are stepped: an advance without `awake` would never run.
-    if (kind.advance && !kind.awake)
-        throw std::logic_error(std::string("component kind '") + kind.key + "' advances but never says it is awake");
+    // Only busy objects are stepped: an advance without `busy` would never run.
+    if (kind.advance && !kind.busy)
+        throw std::logic_error(std::string("component kind '") + kind.key + "' advances but never says it is busy");
     auto& list = kinds();
     // Ordered by key, so problems come in the same order whatever order the files link in.
     const auto place = std::find_if(list.begin(), list.end(),

@@ -43,29 +43,29 @@ struct ComponentKind {
     /// The game time at which it next acts by itself, if it waits for one.
     std::optional<Ticks> (*wakeAt)(const ObjectData& object) = nullptr;
     /// True while it has anything to do by itself at `now` or later: work in `advance`, a time
-    /// it waits for, or a change of the screen (`moving`). Only objects with an awake kind are
+    /// it waits for, or a change of the screen (`moving`). Only objects with a busy kind are
     /// stepped by a frame. Whatever starts such a state wakes the object (World::wake): the
     /// kind's own operations, the handles (every change through dataOf wakes), a clone, a load.
-    /// Once none of its kinds is awake the object sleeps until woken again, so this must never
+    /// Once none of its kinds is busy the object sleeps until woken again, so this must never
     /// turn true by time alone.
-    bool (*awake)(const ObjectData& object, Ticks now) = nullptr;
+    bool (*busy)(const ObjectData& object, Ticks now) = nullptr;
 };
 
 /// Every registered kind, ordered by key.
 const std::vector<const ComponentKind*>& componentKinds();
 
-/// The registered kinds that have a `moving`, a `wakeAt` or an `awake`, in the same order: a
-/// frame asks only those. A kind that advances is awake at times, so it is among the last.
+/// The registered kinds that have a `moving`, a `wakeAt` or a `busy`, in the same order: a
+/// frame asks only those. A kind that advances is busy at times, so it is among the last.
 struct ActiveKinds {
-    std::vector<const ComponentKind*> moving, waking, awake;
+    std::vector<const ComponentKind*> moving, waking, busy;
 };
 const ActiveKinds& activeKinds();
 
-/// True while any kind of `object` is awake at `now`.
-bool anyAwake(const ObjectData& object, Ticks now);
+/// True while any kind of `object` is busy at `now`.
+bool anyBusy(const ObjectData& object, Ticks now);
 
 /// `static const ComponentRegistration registration(kImageKind);` in the kind's file. A kind
-/// with an `advance` must say when it is `awake`: the program stops at start otherwise.
+/// with an `advance` must say when it is `busy`: the program stops at start otherwise.
 struct ComponentRegistration {
     explicit ComponentRegistration(const ComponentKind& kind);
 };

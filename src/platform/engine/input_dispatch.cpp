@@ -78,7 +78,6 @@ bool World::dragged(ObjectId id) const {
 }
 
 SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
-    const auto boxOf = [&](ObjectId id, const ObjectData& o) { return touchAreaOf(id, o); };
     const auto inBox = [](Vec2 p, const Box& b) {
         return p.x >= b.left && p.x <= b.right && p.y >= b.top && p.y <= b.bottom;
     };
@@ -89,7 +88,7 @@ SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
         table_.visit([&](ObjectId id, int) {
             const ObjectData& o = *get(id);
             if (!hittable(o) || !activeInHierarchy(id)) return;
-            if (inBox(p, boxOf(id, o))) {
+            if (inBox(p, touchAreaOf(id, o))) {
                 top = id;
                 any = true;
             }
@@ -103,7 +102,7 @@ SceneObject World::hitTest(Vec2 point, bool (*want)(const ObjectData&)) const {
     table_.visit([&](ObjectId id, int) {
         const ObjectData& o = *get(id);
         if (!o.button || !hittable(o) || !want(o) || !activeInHierarchy(id)) return;
-        const Box b = boxOf(id, o);
+        const Box b = touchAreaOf(id, o);
         const std::optional<Box> reach = cornerReach(b);
         if (!reach || !inBox(point, *reach)) return;
         // Only where the button itself is not covered: the point nearest on the button must

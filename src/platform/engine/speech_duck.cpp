@@ -43,7 +43,7 @@ void speechStarts(PlayerData& p, float level, Ticks now) {
 float speechDuckGain(const World& world) {
     // Of several voices the one that lowers the others most holds.
     // Only a woken object can lower anything: a voice that speaks, or whose lowering ramps or
-    // holds, keeps its object awake, and one asleep gives exactly 1.
+    // holds, keeps its object busy, and one asleep gives exactly 1.
     float gain = 1;
     const ObjectTable& table = world.table();
     table.forEachWoken([&](std::uint32_t slot) {

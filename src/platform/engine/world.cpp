@@ -119,23 +119,23 @@ void World::loadAndStart(const std::vector<Script*>& scripts) {
 
 void World::advanceComponents() {
     // In slot order, as a walk of every object would go, so events come in the same order. A
-    // kind that is not awake has nothing to do in its advance, so it is not asked; an object
-    // none of whose kinds is awake afterwards falls asleep here.
-    const auto& kinds = activeKinds().awake;
+    // kind that is not busy has nothing to do in its advance, so it is not asked; an object
+    // none of whose kinds is busy afterwards falls asleep here.
+    const auto& kinds = activeKinds().busy;
     table_.forEachWoken([&](std::uint32_t slot) {
         const ObjectId id = table_.idOf(slot);
-        bool awake = false;
+        bool busy = false;
         ObjectData* o = table_.get(id);
         for (const ComponentKind* kind : kinds) {
             if (!o) break;
-            if (!kind->awake(*o, now_)) continue;
+            if (!kind->busy(*o, now_)) continue;
             if (kind->advance) {
                 kind->advance(*this, id, *o);
                 if (!(o = table_.get(id))) break;
             }
-            awake = awake || kind->awake(*o, now_);
+            busy = busy || kind->busy(*o, now_);
         }
-        if (!awake) table_.sleep(slot);
+        if (!busy) table_.sleep(slot);
     });
 }
 
@@ -194,7 +194,7 @@ void World::startRoutine(Script& owner, const char* name, Routine routine) {
 // ---------------------------------------------------------------------------------------------
 // Waking and sleeping
 
-// Both from the woken objects alone: a kind that waits for a time or moves is awake.
+// Both from the woken objects alone: a kind that waits for a time or moves is busy.
 
 std::optional<Ticks> World::nextWakeTicks() const {
     std::optional<Ticks> earliest = routines_.nextWake();

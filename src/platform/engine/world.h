@@ -191,7 +191,7 @@ public:
     /// Puts the object on the list of woken objects, which alone a frame steps and `moving` and
     /// `nextWakeTicks` look at: whatever may start a fade, a sound, a burst or a video calls
     /// it. It leaves the list in the frame in which none of its kinds has anything left to do
-    /// (ComponentKind::awake), or when it ends.
+    /// (ComponentKind::busy), or when it ends.
     void wake(ObjectId id) {
         if (table_.get(id)) table_.wake(id.slot);
     }

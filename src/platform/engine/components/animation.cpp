@@ -150,7 +150,7 @@ void cloned(ObjectData& d) {
 // A looping state is stepped every frame, resting or not: resting moves its clock on with the
 // game's, so that its pose stands still wherever it is drawn. A state that plays once is over
 // at its length; a trigger (through the handle) wakes the object for the next.
-bool awake(const ObjectData& d, Ticks now) {
+bool busy(const ObjectData& d, Ticks now) {
     if (!d.animation) return false;
     const AnimationState* st = currentState(*d.animation);
     if (d.animation->resting) return true;  // its clock is owed the time since it last moved on
@@ -158,7 +158,7 @@ bool awake(const ObjectData& d, Ticks now) {
 }
 
 const ComponentKind kAnimation{
-    .key = "animation", .read = read, .advance = advance, .moving = moving, .cloned = cloned, .awake = awake};
+    .key = "animation", .read = read, .advance = advance, .moving = moving, .cloned = cloned, .busy = busy};
 const ComponentRegistration registration(kAnimation);
 
 }  // namespace

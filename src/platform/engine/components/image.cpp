@@ -38,10 +38,10 @@ bool moving(const ObjectData& d, Ticks) { return d.image && d.image->fading; }
 
 // A fade is started by the handle (UiImage::crossFadeAlpha), which wakes the object as every
 // change through the handles does; it sleeps once the fade is over.
-bool awake(const ObjectData& d, Ticks now) { return moving(d, now); }
+bool busy(const ObjectData& d, Ticks now) { return moving(d, now); }
 
 const ComponentKind kImage{
-    .key = "image", .read = read, .advance = advance, .moving = moving, .movesOnlyWhenShown = false, .awake = awake};
+    .key = "image", .read = read, .advance = advance, .moving = moving, .movesOnlyWhenShown = false, .busy = busy};
 const ComponentRegistration registration(kImage);
 
 }  // namespace

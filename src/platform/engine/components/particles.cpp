@@ -53,11 +53,11 @@ bool moving(const ObjectData& d, Ticks now) {
            now - d.particles->burstAt < secondsToTicks(d.particles->lifetime);
 }
 
-// Awake for the burst's lifetime, shown or not; only a shown burst counts as moving.
-bool awake(const ObjectData& d, Ticks now) { return moving(d, now); }
+// Busy for the burst's lifetime, shown or not; only a shown burst counts as moving.
+bool busy(const ObjectData& d, Ticks now) { return moving(d, now); }
 
 const ComponentKind kParticles{
-    .key = "particles", .read = read, .moving = moving, .activated = activated, .awake = awake};
+    .key = "particles", .read = read, .moving = moving, .activated = activated, .busy = busy};
 const ComponentRegistration registration(kParticles);
 
 }  // namespace

@@ -127,7 +127,7 @@ std::optional<Ticks> wakeAt(const ObjectData& d) {
 // end it watches for (a known length, or a voice whose hearing it follows) and while the
 // lowering under a voice ramps or holds. Starts wake the object (playSound, startOnCreate);
 // a stop only ends one of these.
-bool awake(const ObjectData& d, Ticks now) {
+bool busy(const ObjectData& d, Ticks now) {
     return std::any_of(d.players.begin(), d.players.end(), [&](const PlayerData& p) {
         return p.startAt >= 0 || (p.playing && (p.speech || (p.length > 0 && !p.loop))) || speechDuckMoving(p, now);
     });
@@ -141,7 +141,7 @@ const ComponentKind kSound{.key = "sound",
                            .activated = activated,
                            .cloned = cloned,
                            .wakeAt = wakeAt,
-                           .awake = awake};
+                           .busy = busy};
 const ComponentRegistration registration(kSound);
 
 }  // namespace

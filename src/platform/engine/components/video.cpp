@@ -108,7 +108,7 @@ bool moving(const ObjectData& d, Ticks now) {
 // A player waiting for its object to come on, getting ready, asked to play or playing is
 // stepped each frame; so is one whose end came in this frame (see `moving`). Asking it to get
 // ready or to play wakes it (prepareVideo, playVideo).
-bool awake(const ObjectData& d, Ticks now) {
+bool busy(const ObjectData& d, Ticks now) {
     if (!d.video) return false;
     const VideoData& v = *d.video;
     return (v.playOnCreate && !v.autoStarted) || (v.decoder && !v.ended) || (v.wantsPlay && !v.ended) || v.playing ||
@@ -149,7 +149,7 @@ const ComponentKind kVideo{.key = "video",
                            .moving = moving,
                            .movesOnlyWhenShown = false,
                            .cloned = cloned,
-                           .awake = awake};
+                           .busy = busy};
 const ComponentRegistration registration(kVideo);
 
 }  // namespace
