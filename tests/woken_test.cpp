@@ -63,10 +63,17 @@ SceneObject withSound(Harness& h, const char* clip, bool speech) {
     return o;
 }
 
+/// The object's data as the World holds it, read without waking it: a look through a handle
+/// would wake the object and hide a kind that fell asleep too soon.
+const ObjectData& peek(const Harness& h, const SceneObject& o) { return *h.world.get(o.id()); }
+
 const Work kWork[] = {
     {"a fade", withImage, [](Harness&, const SceneObject& o) { o.image().crossFadeAlpha(0, 0.5); },
-     [](Harness&, const SceneObject& o) { return o.image().displayedAlpha() == 0 && !dataOf(o).image->fading; }, 6,
-     true},
+     [](Harness& h, const SceneObject& o) {
+         const ImageData& im = *peek(h, o).image;
+         return im.alphaAt(h.world.now()) == 0 && !im.fading;
+     },
+     6, true},
     {"a delayed start",
      [](Harness& h) {
          SceneObject o = withSound(h, "sounds/click.ogg", false);
@@ -76,14 +83,15 @@ const Work kWork[] = {
          return o;
      },
      [](Harness&, const SceneObject& o) { o.show(); },
-     [](Harness&, const SceneObject& o) { return o.soundPlayer().timesPlayed() == 1; }, 6, false},
+     [](Harness& h, const SceneObject& o) { return peek(h, o).players[0].plays == 1; }, 6, false},
     {"a sound with a known length", [](Harness& h) { return withSound(h, "sounds/fanfare.ogg", false); },
      [](Harness&, const SceneObject& o) { o.soundPlayer().play(); },
-     [](Harness&, const SceneObject& o) { return !o.soundPlayer().isPlaying(); }, 40, false},
+     [](Harness& h, const SceneObject& o) { return !peek(h, o).players[0].playing; }, 40, false},
     {"a voice lowering the rest", [](Harness& h) { return withSound(h, "sounds/bagus.ogg", true); },
      [](Harness&, const SceneObject& o) { o.soundPlayer().play(); },
      [](Harness& h, const SceneObject& o) {
-         return !o.soundPlayer().isPlaying() && speechDuckGain(h.world) == 1 && dataOf(o).players[0].length > 0;
+         const PlayerData& p = peek(h, o).players[0];
+         return !p.playing && speechDuckGain(h.world) == 1 && p.length > 0;
      },
      40, true},
     {"a burst",
@@ -95,7 +103,7 @@ const Work kWork[] = {
      },
      [](Harness&, const SceneObject& o) { o.show(); },
      [](Harness& h, const SceneObject& o) {
-         return h.world.now() - dataOf(o).particles->burstAt >= secondsToTicks(0.5);
+         return h.world.now() - peek(h, o).particles->burstAt >= secondsToTicks(0.5);
      },
      6, true},
     {"an animation triggered",
@@ -108,7 +116,7 @@ const Work kWork[] = {
      },
      [](Harness&, const SceneObject& o) { o.animation().setTrigger("end"); },
      [](Harness& h, const SceneObject& o) {
-         return h.world.now() - dataOf(o).animation->stateStart >= secondsToTicks(0.5);
+         return h.world.now() - peek(h, o).animation->stateStart >= secondsToTicks(0.5);
      },
      6, true},
 };

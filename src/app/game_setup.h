@@ -54,7 +54,6 @@ public:
 
     World& world() { return *world_; }
     const World& world() const { return *world_; }
-    SceneLibrary& library() { return *library_; }
 
     /// Asks for the setup's scene. Apart from `build`, so that a trace or a stored value set
     /// in between is there from the request on.
@@ -65,7 +64,6 @@ public:
     void step(Replay* input = nullptr);
     /// How many frames `step` has run.
     std::uint64_t frameNumber() const { return frame_; }
-    bool fixedClock() const { return clock_.has_value(); }
 
 private:
     explicit Game(GameSetup& setup);

@@ -317,7 +317,7 @@ void Player::frame(Ticks dt) {
 void Player::present() {
     // Drawn in part on the window's own pixels: only those parts go to the screen.
     const auto& parts = draw_->drawnRegions();
-    if (draw_->drewPart() && SDL_RenderGetWindow(renderer_) == window_) {
+    if (draw_->drewPart()) {
         SDL_RenderFlush(renderer_);
         // A window that lost its pixels on the way is drawn whole next time.
         if (SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size())) != 0)

@@ -42,8 +42,6 @@ public:
     const std::vector<SDL_Rect>& drawnRegions() const { return regions_; }
     /// True when the last `draw` drew only parts of the output.
     bool drewPart() const { return part_; }
-    /// Whether the output keeps its pixels between frames, so a frame may be drawn in part.
-    bool keepsPixels() const { return keepsPixels_; }
 
     /// The canvas placement used by the last `draw`.
     const CanvasFit& fit() const { return fit_; }

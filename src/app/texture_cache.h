@@ -78,10 +78,6 @@ public:
     /// blend rather than a swap of channels per pixel. A renderer on a window knows it; one on a
     /// surface is told. Unknown (0): textures keep the format their pictures come in.
     void setOutputFormat(Uint32 format) { maker_.setOutputFormat(format); }
-    Uint32 outputFormat() const { return maker_.outputFormat(); }
-    /// The format a picture with (or without) alpha is made in on this renderer; 0 when it keeps
-    /// its own.
-    Uint32 textureFormat(bool alpha) const { return maker_.textureFormat(alpha); }
 
     /// For tests and benchmarks: textures held, their bytes, the most they ever were, the budget
     /// and how many textures were ever made.

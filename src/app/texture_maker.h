@@ -26,7 +26,6 @@ public:
     /// The pixel format of what the renderer draws into. A renderer on a window knows it; one
     /// on a surface is told. Unknown (0): textures keep the format their pictures come in.
     void setOutputFormat(Uint32 format) { output_ = format; }
-    Uint32 outputFormat() const { return output_; }
     /// The format a picture with (or without) alpha is made in on this renderer; 0 when it keeps
     /// its own.
     Uint32 textureFormat(bool alpha) const;

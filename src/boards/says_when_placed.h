@@ -15,8 +15,6 @@ namespace pelita {
 /// the whole word).
 class SaysWhenPlaced : public Script {
 public:
-    static constexpr double kListen = 0.05;  // how often it looks again while others speak
-
     void start() override;
     void update() override;
 

@@ -20,8 +20,6 @@ namespace pelita {
 /// said): one copy of it is made for each syllable and laid out across the row.
 class SoundingOut : public Script {
 public:
-    static constexpr double kListen = 0.05;  // how often it looks again while others speak
-
     void start() override;
 
     SoundPlayer voice;

@@ -9,4 +9,7 @@ namespace pelita {
 /// speaks, so two voices never talk at once.
 bool allQuiet(const CheckedList<SceneObject>& objects);
 
+/// How often a voice that waits for quiet (or for itself to end) looks again, in seconds.
+inline constexpr double kListen = 0.05;
+
 }  // namespace pelita

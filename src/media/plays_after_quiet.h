@@ -13,8 +13,6 @@ namespace pelita {
 /// about to begin as another ends; quiet that lasts is.
 class PlaysAfterQuiet : public Script {
 public:
-    static constexpr double kListen = 0.05;  // how often it looks again while others speak
-
     void start() override;
 
     SoundPlayer player;

@@ -16,8 +16,6 @@ namespace pelita {
 /// cuts off the one before instead of talking over it.
 class SpokenWord : public Script {
 public:
-    static constexpr double kListen = 0.05;  // how often it looks again while others speak
-
     void start() override;
     void Say();
 

@@ -9,10 +9,6 @@
 
 namespace pelita {
 
-namespace {
-constexpr double kListen = 0.05;  // how often it looks again while the praise is said
-}  // namespace
-
 std::string PairName::animalOf(const std::string& picture) {
     const std::size_t dash = picture.find('-');
     return dash == std::string::npos ? picture : picture.substr(dash + 1);

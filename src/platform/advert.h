@@ -39,9 +39,6 @@ struct Request {
     /// Only adverts chosen without a profile of the player: nothing learnt from what they did
     /// elsewhere, nothing kept of what they do here.
     bool nonPersonalised = false;
-    bool empty() const {
-        return testDevices.empty() && keywords.empty() && extras.empty() && !childDirected && !nonPersonalised;
-    }
     /// How a record names it: "empty", or what it sets, e.g. "child-directed non-personalised".
     std::string describe() const;
 };

@@ -1,5 +1,6 @@
 #include "quiz/move_on.h"
 
+#include "media/all_quiet.h"
 #include "platform/registry.h"
 
 namespace pelita {

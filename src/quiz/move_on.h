@@ -13,8 +13,6 @@ namespace pelita {
 /// question it belongs to when it lies inside one.
 class MoveOn : public Script {
 public:
-    static constexpr double kListen = 0.05;  // how often it looks again while the voice speaks
-
     void start() override;
 
     SceneObject step;

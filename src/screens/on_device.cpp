@@ -5,17 +5,26 @@
 
 namespace pelita {
 
+void OnDevice::start() {
+    all_ = device::splitFacts(when);
+    none_ = device::splitFacts(unless);
+}
+
 bool OnDevice::fits() const {
-    for (const std::string& fact : device::splitFacts(when))
+    for (const std::string& fact : all_)
         if (!device::has(fact)) return false;
-    for (const std::string& fact : device::splitFacts(unless))
+    for (const std::string& fact : none_)
         if (device::has(fact)) return false;
     return true;
 }
 
 void OnDevice::update() {
-    const bool on = fits();
-    if (object.shown() != on) object.setActive(on);
+    // The facts are asked again only when the front end has told new ones.
+    if (seen_ != device::revision()) {
+        seen_ = device::revision();
+        fits_ = fits();
+    }
+    if (object.shown() != fits_) object.setActive(fits_);
 }
 
 namespace {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/script.h"
 
@@ -13,6 +16,7 @@ namespace pelita {
 /// the install late, or no more once it is done). Its own object must stay on for it to look.
 class OnDevice : public Script {
 public:
+    void start() override;
     void update() override;
 
     SceneObject object;
@@ -21,6 +25,9 @@ public:
 
 private:
     bool fits() const;
+    std::vector<std::string> all_, none_;  // `when` and `unless`, read once
+    std::optional<std::uint64_t> seen_;    // the facts' revision `fits_` was found for
+    bool fits_ = false;
 };
 
 }  // namespace pelita

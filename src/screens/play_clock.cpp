@@ -8,11 +8,7 @@
 
 namespace pelita {
 
-namespace {
-
-constexpr std::int32_t kMinutesInADay = 24 * 60;
-
-}  // namespace
+namespace {}  // namespace
 
 void PlayClock::start() { startRoutine("count", count()); }
 

@@ -8,6 +8,9 @@
 
 namespace pelita {
 
+/// The longest play time a day can hold, in minutes.
+inline constexpr std::int32_t kMinutesInADay = 24 * 60;
+
 /// The day's play time. While the parents have set a limit (minutes under `limitKey`; 0 or
 /// nothing: no limit), every second of game time the child plays counts toward the day's time
 /// (seconds under `playedKey`, for the date under `dayKey`, as platform/today.h gives it). A

@@ -8,6 +8,7 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "screens/play_clock.h"
 
 namespace pelita {
 
@@ -16,7 +17,7 @@ namespace {
 int minutesOf(const std::string& text) {
     int n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 || n > 24 * 60)
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 || n > kMinutesInADay)
         throw ScriptError("play times are whole minutes from 0 to 1440, not '" + text + "'");
     return n;
 }
@@ -42,7 +43,7 @@ void PlayTimeChoice::mark(int minutes) {
 }
 
 // The stored number is any 32-bit one the file had; the play clock holds it to a day.
-void PlayTimeChoice::start() { mark(std::clamp(store().getInt(key), 0, 24 * 60)); }
+void PlayTimeChoice::start() { mark(std::clamp(store().getInt(key), 0, kMinutesInADay)); }
 
 void PlayTimeChoice::Choose(const std::string& minutes) {
     const int m = minutesOf(minutes);

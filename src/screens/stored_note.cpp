@@ -21,11 +21,14 @@ std::string hexDigits(std::int32_t value) {
 
 }  // namespace
 
-void StoredNote::update() {
-    // Read every frame: the page may write the keys while the screen is open.
-    std::vector<std::string> choices;
+void StoredNote::start() {
     std::istringstream in(lines);
-    for (std::string line; std::getline(in, line, '|');) choices.push_back(line);
+    for (std::string line; std::getline(in, line, '|');) choices_.push_back(line);
+}
+
+void StoredNote::update() {
+    // The keys are read every frame: the page may write them while the screen is open.
+    const std::vector<std::string>& choices = choices_;
     const std::int32_t chosen = store().getInt(key);
     std::string text;
     if (chosen >= 1 && static_cast<std::size_t>(chosen) <= choices.size()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/script.h"
 
@@ -13,11 +14,15 @@ namespace pelita {
 /// with it what the page did about a new version.
 class StoredNote : public Script {
 public:
+    void start() override;
     void update() override;
 
     std::string key;
     std::string lines;
     std::string number;
+
+private:
+    std::vector<std::string> choices_;  // `lines`, read once
 };
 
 }  // namespace pelita

@@ -19,6 +19,7 @@ import { after, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+import { chromiumPath } from "./page.mjs";
 import { sceneReader } from "./scenes.mjs";
 import { BOARD, Fingers, sleep } from "./touch.mjs";
 
@@ -37,15 +38,6 @@ mkdirSync(out, { recursive: true });
 // (the 2D canvas, 915x412), no pixel off by more than 32. A board drawn a few pixels out of
 // place, or not at all, is far past both limits.
 const SAME = { mean: 1.0, tolerance: 32, share: 0.005 };
-
-function chromiumPath() {
-  if (process.env.PELITA_CHROMIUM) return process.env.PELITA_CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  } catch {
-    throw new Error("no chromium on PATH (apt-get install chromium) and PELITA_CHROMIUM is not set");
-  }
-}
 
 const browsers = [];
 after(async () => {

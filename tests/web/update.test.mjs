@@ -20,6 +20,7 @@ import { after, before, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { chromium } from "playwright-core";
 
+import { chromiumPath } from "./page.mjs";
 import { sceneReader } from "./scenes.mjs";
 import { Fingers, sleep } from "./touch.mjs";
 
@@ -35,15 +36,6 @@ const record = join(work, "fetched.jsonl");
 // The changed scene: a text of the home menu, as an author would change it.
 const SCENE = "main";
 const TEXT = "Ayo belajar!";
-
-function chromiumPath() {
-  if (process.env.PELITA_CHROMIUM) return process.env.PELITA_CHROMIUM;
-  try {
-    return execFileSync("sh", ["-c", "command -v chromium"], { encoding: "utf8" }).trim();
-  } catch {
-    throw new Error("no chromium on PATH (apt-get install chromium) and PELITA_CHROMIUM is not set");
-  }
-}
 
 /// The assets with the home menu's title changed to `title` (none: as they are).
 function assetsWith(title) {

@@ -30,12 +30,6 @@ const ActiveKinds& activeKinds() {
     return lists;
 }
 
-bool anyBusy(const ObjectData& object, Ticks now) {
-    for (const ComponentKind* kind : activeKinds().busy)
-        if (kind->busy(object, now)) return true;
-    return false;
-}
-
 ComponentRegistration::ComponentRegistration(const ComponentKind& kind) {
     // Only busy objects are stepped: an advance without `busy` would never run.
     if (kind.advance && !kind.busy)

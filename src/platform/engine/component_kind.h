@@ -61,9 +61,6 @@ struct ActiveKinds {
 };
 const ActiveKinds& activeKinds();
 
-/// True while any kind of `object` is busy at `now`.
-bool anyBusy(const ObjectData& object, Ticks now);
-
 /// `static const ComponentRegistration registration(kImageKind);` in the kind's file. A kind
 /// with an `advance` must say when it is `busy`: the program stops at start otherwise.
 struct ComponentRegistration {

@@ -129,10 +129,12 @@ void World::advanceComponents() {
         for (const ComponentKind* kind : kinds) {
             if (!o) break;
             if (!kind->busy(*o, now_)) continue;
-            if (kind->advance) {
-                kind->advance(*this, id, *o);
-                if (!(o = table_.get(id))) break;
+            if (!kind->advance) {  // nothing it does here changes its answer
+                busy = true;
+                continue;
             }
+            kind->advance(*this, id, *o);
+            if (!(o = table_.get(id))) break;
             busy = busy || kind->busy(*o, now_);
         }
         if (!busy) table_.sleep(slot);

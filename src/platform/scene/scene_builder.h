@@ -37,7 +37,7 @@ private:
         std::string where;  // "Board/beruang (objects[0].children[2])"
     };
 
-    /// An object entry's values by key, each found in one walk of the entry (entry.cpp order).
+    /// An object entry's values by key, each found in one walk of the entry, in its order.
     struct Parts;
 
     void object(const nlohmann::json& entry, const SceneObject& parent, const Where& where, bool prefab);

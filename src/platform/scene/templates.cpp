@@ -142,11 +142,6 @@ json substituteAt(const json& node, const Params& params, const std::string& fil
 
 }  // namespace
 
-json substitute(const json& node, const json& params, const std::string& file, const std::string& where,
-                SceneReport& report, ExpansionBudget& budget) {
-    return substituteAt(node, Params{params, noParams()}, file, Place{.start = &where}, report, budget);
-}
-
 void Templates::expand(json& doc, const std::string& file, std::initializer_list<const char*> keys,
                        SceneReport& report) {
     budget_ = ExpansionBudget{};

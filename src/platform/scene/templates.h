@@ -75,11 +75,4 @@ private:
     std::map<std::string, std::optional<nlohmann::json>> loaded_;
 };
 
-/// Replaces ${name} in every string of `node`. A string that is exactly "${name}" takes the
-/// parameter's JSON value as it is, so a template can pass numbers, lists and objects. Each
-/// value and each byte of text made is taken from `budget`; once it is spent the rest is null
-/// (the caller reports).
-nlohmann::json substitute(const nlohmann::json& node, const nlohmann::json& params, const std::string& file,
-                          const std::string& where, SceneReport& report, ExpansionBudget& budget);
-
 }  // namespace pelita
