@@ -6,7 +6,13 @@ TextureMaker::TextureMaker(SDL_Renderer* renderer) : renderer_(renderer) {
     if (renderer_ && SDL_GetRendererInfo(renderer_, &info_) == 0)
         software_ = (info_.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (SDL_Window* window = renderer_ ? SDL_RenderGetWindow(renderer_) : nullptr)
-        output_ = SDL_GetWindowPixelFormat(window);
+        setOutputFormat(SDL_GetWindowPixelFormat(window));
+}
+
+void TextureMaker::setOutputFormat(Uint32 format) {
+    output_ = format;
+    opaqueFormat_ = textureFormat(false);
+    alphaFormat_ = textureFormat(true);
 }
 
 namespace {
@@ -82,7 +88,8 @@ SDL_Texture* TextureMaker::streamed(SDL_Surface* surface, Uint32 format) {
 
 Texture TextureMaker::upload(SDL_Surface* surface) {
     Texture t;
-    const Uint32 format = textureFormat(!opaque(surface));
+    // Only where the two formats differ is it worth looking at every pixel.
+    const Uint32 format = opaqueFormat_ == alphaFormat_ ? alphaFormat_ : opaque(surface) ? opaqueFormat_ : alphaFormat_;
     if (format != SDL_PIXELFORMAT_UNKNOWN && software_) {
         t.texture = streamed(surface, format);
     } else if (format != SDL_PIXELFORMAT_UNKNOWN && format != surface->format->format) {

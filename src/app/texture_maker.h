@@ -25,10 +25,7 @@ public:
 
     /// The pixel format of what the renderer draws into. A renderer on a window knows it; one
     /// on a surface is told. Unknown (0): textures keep the format their pictures come in.
-    void setOutputFormat(Uint32 format) { output_ = format; }
-    /// The format a picture with (or without) alpha is made in on this renderer; 0 when it keeps
-    /// its own.
-    Uint32 textureFormat(bool alpha) const;
+    void setOutputFormat(Uint32 format);
 
     /// A blending texture of `surface`'s pixels with the next serial; none when it cannot be
     /// made. The surface stays the caller's.
@@ -38,11 +35,16 @@ public:
 
 private:
     SDL_Texture* streamed(SDL_Surface* surface, Uint32 format);
+    /// The format a picture with (or without) alpha is made in on this renderer; 0 when it keeps
+    /// its own.
+    Uint32 textureFormat(bool alpha) const;
 
     SDL_Renderer* renderer_;
     SDL_RendererInfo info_{};
     bool software_ = false;
     Uint32 output_ = SDL_PIXELFORMAT_UNKNOWN;
+    // textureFormat of an opaque picture and of one with alpha, found once per output format.
+    Uint32 opaqueFormat_ = SDL_PIXELFORMAT_UNKNOWN, alphaFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     std::uint64_t created_ = 0;
 };
 

@@ -1,46 +1,31 @@
 #include "media/volume_choice.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cstdlib>
-#include <sstream>
 
+#include "media/number_choices.h"
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "platform/whole_number.h"
 
 namespace pelita {
 
 namespace {
 
 int volumeOf(const std::string& text, const char* what) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 0 || n > 100)
+    const std::optional<int> n = wholeNumber(text);
+    if (!n || *n < 0 || *n > 100)
         throw ScriptError(std::string(what) + " must be whole numbers from 0 to 100, not '" + text + "'");
-    return n;
+    return *n;
 }
 
 }  // namespace
 
 std::vector<int> VolumeChoice::numbers() const {
-    std::vector<int> out;
-    std::istringstream in(values);
-    for (std::string item; std::getline(in, item, ',');) out.push_back(volumeOf(item, "the values"));
-    if (static_cast<int>(out.size()) != choices.size())
-        throw ScriptError("'" + values + "' gives " + std::to_string(out.size()) + " values for " +
-                          std::to_string(choices.size()) + " choices");
-    return out;
+    return choiceNumbers(values, choices.size(), [](const std::string& item) { return volumeOf(item, "the values"); });
 }
 
-void VolumeChoice::showChoice(int value) {
-    // The button whose number is nearest: a value written by hand still shows a choice.
-    const std::vector<int> n = numbers();
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < n.size(); ++i)
-        if (std::abs(n[i] - value) < std::abs(n[best] - value)) best = i;
-    marker.setPosition(choices[best].position());
-}
+void VolumeChoice::showChoice(int value) { markNearest(marker, choices, numbers(), value); }
 
 void VolumeChoice::start() {
     // The stored number is any 32-bit one the file had; the sound holds it to 0..100, and so

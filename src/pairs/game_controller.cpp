@@ -1,9 +1,8 @@
 #include "pairs/game_controller.h"
 
-#include <charconv>
-
 #include "platform/random.h"
 #include "platform/registry.h"
+#include "platform/whole_number.h"
 
 namespace pelita {
 
@@ -70,9 +69,9 @@ std::optional<int> GameController::clickedCard() const {
     const SceneObject selected = selectedObject();
     if (!selected.alive()) return std::nullopt;
     const std::string& name = selected.name();
-    int k = 0;
-    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), k);
-    if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
+    const std::optional<int> number = wholeNumber(name);
+    if (!number) return std::nullopt;
+    const int k = *number;
     if (k < 0 || k >= btns.size() || !(btns[at(k)].object() == selected)) return std::nullopt;
     return k;
 }

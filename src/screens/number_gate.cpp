@@ -1,12 +1,11 @@
 #include "screens/number_gate.h"
 
-#include <charconv>
-
 #include "platform/advert.h"
 #include "platform/errors.h"
 #include "platform/random.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "platform/whole_number.h"
 #include "screens/gate_ways.h"
 
 namespace pelita {
@@ -54,9 +53,8 @@ void NumberGate::showTyped() {
 }
 
 void NumberGate::Tap(const std::string& key) {
-    int place = 0;
-    const auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), place);
-    if (ec != std::errc() || end != key.data() + key.size() || place < 1 || place > numerals.size())
+    const int place = wholeNumber(key).value_or(0);
+    if (place < 1 || place > numerals.size())
         throw ScriptError("a key of the gate is a number from 1 to " + std::to_string(numerals.size()) + ", not '" +
                           key + "'");
     // Taps that come after the answer, while the next screen loads, change nothing.

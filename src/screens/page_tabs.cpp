@@ -1,10 +1,9 @@
 #include "screens/page_tabs.h"
 
-#include <charconv>
-
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "platform/whole_number.h"
 
 namespace pelita {
 
@@ -16,12 +15,11 @@ void PageTabs::start() {
 }
 
 void PageTabs::Open(const std::string& page) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(page.data(), page.data() + page.size(), n);
-    if (ec != std::errc() || end != page.data() + page.size() || n < 1 || n > pages.size())
+    const std::optional<int> n = wholeNumber(page);
+    if (!n || *n < 1 || *n > pages.size())
         throw ScriptError("a page is a number from 1 to " + std::to_string(pages.size()) + ", not '" + page + "'");
-    show(n);
-    store().setInt(key, n);
+    show(*n);
+    store().setInt(key, *n);
 }
 
 void PageTabs::show(int page) {

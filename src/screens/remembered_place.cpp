@@ -1,10 +1,9 @@
 #include "screens/remembered_place.h"
 
-#include <charconv>
-
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "platform/whole_number.h"
 
 namespace pelita {
 
@@ -13,11 +12,9 @@ void RememberPlace::start() {
 }
 
 void RememberPlace::Remember(const std::string& place) {
-    int n = 0;
-    const auto [end, ec] = std::from_chars(place.data(), place.data() + place.size(), n);
-    if (ec != std::errc() || end != place.data() + place.size())
-        throw ScriptError("the place to remember must be a whole number, not '" + place + "'");
-    store().setInt(key, n);
+    const std::optional<int> n = wholeNumber(place);
+    if (!n) throw ScriptError("the place to remember must be a whole number, not '" + place + "'");
+    store().setInt(key, *n);
 }
 
 void OpenRememberedPanel::start() {

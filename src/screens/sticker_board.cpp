@@ -3,6 +3,7 @@
 #include "platform/errors.h"
 #include "platform/registry.h"
 #include "platform/store.h"
+#include "screens/stickers.h"
 
 namespace pelita {
 
@@ -30,7 +31,7 @@ std::string countLine(std::string line, int n, int m) {
 void StickerBoard::start() {
     int done = 0, all = 0;
     for (const SceneObject& board : shelf.children()) {
-        const bool finished = store().getInt(prefix + board.name()) >= 1;
+        const bool finished = hasSticker(store(), board.name());
         stickerOf(board).setActive(finished);
         done += finished;
         ++all;
@@ -42,10 +43,7 @@ namespace {
 
 const ScriptRegistration registration([](ScriptRegistry& r) {
     r.add<StickerBoard>("StickerBoard", [](ScriptType<StickerBoard>& t) {
-        t.field("shelf", &StickerBoard::shelf)
-            .field("prefix", &StickerBoard::prefix)
-            .field("count", &StickerBoard::count)
-            .field("line", &StickerBoard::line);
+        t.field("shelf", &StickerBoard::shelf).field("count", &StickerBoard::count).field("line", &StickerBoard::line);
     });
 });
 

@@ -9,14 +9,13 @@ namespace pelita {
 
 /// The stickers of one list of boards, for the parents: every child of `shelf` is named by a
 /// board's scene ("kata-apel") and holds a child "stiker", which shows when the store keeps 1
-/// (or more) under `prefix` + the scene's name, as a board writes it once finished, and stays
-/// hidden otherwise. `count` then reads `line` with "{n}" the boards done and "{m}" all of them.
+/// (or more) as the board's sticker (hasSticker), as a board writes it once finished, and
+/// stays hidden otherwise. `count` then reads `line` with "{n}" the boards done and "{m}" all of them.
 class StickerBoard : public Script {
 public:
     void start() override;
 
     SceneObject shelf;
-    std::string prefix;
     UiText count;
     std::string line;
 };

@@ -7,6 +7,7 @@
 #include "app/turn_hint.h"
 #include "screens/device_facts.h"
 #include "web/page_game.h"
+#include "web/web_loop.h"
 
 // clang-format off
 EM_JS(void, pelita_page_ask, (const char* what), {
@@ -22,11 +23,7 @@ void tellDevice(const std::string& facts) {
     device::setAnswer([](const std::string& what) { pelita_page_ask(what.c_str()); });
     // A sleeping loop wakes for any event SDL takes in: the screen shows what changed (the
     // parents' corner's lines, the turn picture) without waiting for a touch.
-    if (SDL_WasInit(SDL_INIT_EVENTS)) {
-        SDL_Event e{};
-        e.type = SDL_USEREVENT;
-        SDL_PushEvent(&e);
-    }
+    nudgeLoop();
 }
 
 void drawWithoutWebGl() {

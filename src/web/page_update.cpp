@@ -9,6 +9,7 @@
 #include "app/player.h"
 #include "platform/store.h"
 #include "web/page_game.h"
+#include "web/web_loop.h"
 
 namespace {
 
@@ -53,9 +54,7 @@ EMSCRIPTEN_KEEPALIVE int pelita_web_version_note(int state, int number) {
     setIfChanged(kept, kNoteKey, state);
     setIfChanged(kept, kNumberKey, number);
     // A sleeping loop wakes for any event: an open parents' corner shows the note at once.
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
+    pelita::web::nudgeLoop();
     return 1;
 }
 }

@@ -52,6 +52,13 @@ void WebLoop::clearTimer() {
     timer_ = 0;
 }
 
+void nudgeLoop() {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+}
+
 void WebLoop::wake() {
     // A hidden page stays asleep whatever comes: only being shown again wakes it.
     if (!asleep_ || hidden_) return;

@@ -60,4 +60,8 @@ private:
     long timer_ = 0;
 };
 
+/// Wakes a sleeping loop from outside it, through SDL's event queue (any event wakes it), so
+/// that what the page just told the game shows without waiting for a touch.
+void nudgeLoop();
+
 }  // namespace pelita::web
